@@ -1,0 +1,24 @@
+#pragma once
+// Small helpers shared by the test programs.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace testsupport {
+
+// Runs the event loop until pred() holds or timeoutMs passes; returns pred().
+bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);
+
+// Runs the event loop for the given time.
+void spin(int ms);
+
+// The source tree (for fixtures) and the directory of the built programs.
+QString sourceDir();
+QString binDir();
+
+// Latin-1 helpers: host data is one byte per character.
+inline QString L1(const QByteArray &b) { return QString::fromLatin1(b); }
+inline QByteArray B(const QString &s) { return s.toLatin1(); }
+
+} // namespace testsupport
