@@ -1,0 +1,136 @@
+#include "UiServices.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace services {
+
+namespace {
+
+QMessageBox::Icon toQt(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString dialogFilter(const FileDialogRequest &req)
+{
+    return req.filter.isEmpty() ? QStringLiteral("All files (*)") : req.filter;
+}
+
+QString presetPath(const FileDialogRequest &req)
+{
+    if (req.fileName.isEmpty())
+        return req.initialDir;
+    if (QFileInfo(req.fileName).isAbsolute() || req.initialDir.isEmpty())
+        return req.fileName;
+    return req.initialDir + QLatin1Char('/') + req.fileName;
+}
+
+class QtUi : public UiServices
+{
+public:
+    MsgResult messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title,
+                         QWidget *parent) override
+    {
+        QMessageBox box(toQt(icon), title.isEmpty() ? programTitle() : title, text, QMessageBox::NoButton,
+                        parent);
+        box.setTextFormat(Qt::PlainText);
+        switch (buttons) {
+        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        case MsgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Yes: return MsgResult::Yes;
+        case QMessageBox::No: return MsgResult::No;
+        case QMessageBox::Cancel: return MsgResult::Cancel;
+        case QMessageBox::Retry: return MsgResult::Retry;
+        default: return MsgResult::Ok;
+        }
+    }
+
+    std::optional<QString> openFileName(const FileDialogRequest &req, QWidget *parent) override
+    {
+        QFileDialog dlg(parent, req.title, presetPath(req), dialogFilter(req));
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(req.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dlg.setDefaultSuffix(req.defaultExt);
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dlg.selectedFiles().constFirst();
+    }
+
+    std::optional<QString> saveFileName(const FileDialogRequest &req, QWidget *parent) override
+    {
+        QFileDialog dlg(parent, req.title, presetPath(req), dialogFilter(req));
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setDefaultSuffix(req.defaultExt);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !req.confirmOverwrite);
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dlg.selectedFiles().constFirst();
+    }
+};
+
+QtUi &qtUi()
+{
+    static QtUi instance;
+    return instance;
+}
+
+UiServices *g_current = nullptr;
+QString g_title = QStringLiteral("Veltrane GUI");
+
+} // namespace
+
+UiServices &ui() { return g_current ? *g_current : qtUi(); }
+void setUi(UiServices *impl) { g_current = impl; }
+
+QString programTitle() { return g_title; }
+void setProgramTitle(const QString &title)
+{
+    g_title = title;
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+MsgResult ScriptedUi::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title,
+                                 QWidget *)
+{
+    boxes.push_back({text, buttons, icon, title.isEmpty() ? programTitle() : title});
+    if (!boxAnswers.empty()) {
+        MsgResult r = boxAnswers.front();
+        boxAnswers.pop_front();
+        return r;
+    }
+    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes : MsgResult::Ok;
+}
+
+std::optional<QString> ScriptedUi::openFileName(const FileDialogRequest &req, QWidget *)
+{
+    fileRequests.push_back(req);
+    if (fileAnswers.empty())
+        return std::nullopt;
+    auto r = fileAnswers.front();
+    fileAnswers.pop_front();
+    return r;
+}
+
+std::optional<QString> ScriptedUi::saveFileName(const FileDialogRequest &req, QWidget *parent)
+{
+    return openFileName(req, parent);
+}
+
+} // namespace services
