@@ -1,0 +1,14 @@
+#pragma once
+// The client's one rule for "is this text a number" and its one rounding rule, shared by the
+// settings reader and the value conversions.
+
+#include <QString>
+#include <cstdint>
+
+// True for an optional sign, digits with at most one decimal point (at least one digit), and an
+// optional exponent (E or D, optional sign, digits), with blanks allowed around it. Empty and
+// blank texts are not numeric.
+bool IsNumeric(const QString &text);
+
+// Rounds to the nearest whole number, halves to the even one (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+double RoundHalfEven(double value);

@@ -1,2 +1,0 @@
-// Keeps the session library non-empty until its first module lands.
-namespace session_placeholder { int unused = 0; }
