@@ -1,0 +1,175 @@
+// Reading and replacing one element of a 1 MiB record of 10,000 attributes, against baselines run
+// in the same process: a linear scan that locates the same attribute, and a plain split of the
+// record into attributes. Prints the ratios after the table; what to expect:
+//   extract/scan near 1 (at most 2) at every position,
+//   extract grows with the position as the scan does (no quadratic growth),
+//   replace stays within a small multiple of one pass over the record, whatever the position.
+
+#include "DynamicArray.h"
+
+#include <QString>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kAttributes = 10000;
+constexpr int kPositions[] = {1, 100, 1000, 5000, 10000};
+const QChar kAM(254), kVM(253);
+
+// About 1 MiB: every attribute holds three values of ordinary record text.
+const QString &Record()
+{
+    static const QString record = [] {
+        QString r;
+        r.reserve(1 << 20);
+        for (int i = 1; i <= kAttributes; ++i) {
+            if (i > 1)
+                r += kAM;
+            const QString n = QString::number(i).rightJustified(5, QLatin1Char('0'));
+            r += QStringLiteral("CUSTOMER ") + n + QStringLiteral(" NAME AND ADDRESS LINE ONE") + kVM +
+                 QStringLiteral("SECOND VALUE OF ATTRIBUTE ") + n + QStringLiteral(" WITH SOME TEXT") + kVM +
+                 QStringLiteral("THIRD VALUE 1234567890 ") + n;
+        }
+        return r;
+    }();
+    return record;
+}
+
+void BM_SplitAttributes(benchmark::State &state)
+{
+    const QString &record = Record();
+    for (auto _ : state) {
+        QStringList parts = record.split(kAM);
+        benchmark::DoNotOptimize(parts);
+    }
+}
+BENCHMARK(BM_SplitAttributes);
+
+// The attribute located by counting marks with indexOf, and copied out.
+void BM_ScanToAttribute(benchmark::State &state)
+{
+    const QString &record = Record();
+    const int position = int(state.range(0));
+    for (auto _ : state) {
+        qsizetype start = 0;
+        for (int i = 1; i < position && start >= 0; ++i) {
+            start = record.indexOf(kAM, start);
+            start = start < 0 ? -1 : start + 1;
+        }
+        const qsizetype end = record.indexOf(kAM, start);
+        QString attribute = record.mid(start, end < 0 ? -1 : end - start);
+        benchmark::DoNotOptimize(attribute);
+    }
+}
+
+void BM_ExtractAttribute(benchmark::State &state)
+{
+    const QString &record = Record();
+    const int position = int(state.range(0));
+    for (auto _ : state) {
+        QString value = ExtractValue(record, position, 0, 0);
+        benchmark::DoNotOptimize(value);
+    }
+}
+
+void BM_ExtractValue(benchmark::State &state)
+{
+    const QString &record = Record();
+    const int position = int(state.range(0));
+    for (auto _ : state) {
+        QString value = ExtractValue(record, position, 2, 0);
+        benchmark::DoNotOptimize(value);
+    }
+}
+
+void BM_ReplaceValue(benchmark::State &state)
+{
+    const QString &record = Record();
+    const int position = int(state.range(0));
+    const QString newText = QStringLiteral("NEW VALUE");
+    for (auto _ : state) {
+        QString changed = ReplaceValue(record, position, 2, 0, newText);
+        benchmark::DoNotOptimize(changed);
+    }
+}
+
+void BM_AppendAttribute(benchmark::State &state)
+{
+    const QString &record = Record();
+    const QString newText = QStringLiteral("NEW VALUE");
+    for (auto _ : state) {
+        QString changed = ReplaceValue(record, -1, 0, 0, newText);
+        benchmark::DoNotOptimize(changed);
+    }
+}
+BENCHMARK(BM_AppendAttribute);
+
+void Positions(benchmark::internal::Benchmark *b)
+{
+    for (int p : kPositions)
+        b->Arg(p);
+}
+BENCHMARK(BM_ScanToAttribute)->Apply(Positions);
+BENCHMARK(BM_ExtractAttribute)->Apply(Positions);
+BENCHMARK(BM_ExtractValue)->Apply(Positions);
+BENCHMARK(BM_ReplaceValue)->Apply(Positions);
+
+// The console table, then the ratios of each operation to its baseline from the same run.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nratios (same run)\n");
+        for (int p : kPositions) {
+            const std::string arg = "/" + std::to_string(p);
+            ratio("extract attribute / scan at " + std::to_string(p), "BM_ExtractAttribute" + arg,
+                  "BM_ScanToAttribute" + arg);
+            ratio("extract value / scan at " + std::to_string(p), "BM_ExtractValue" + arg, "BM_ScanToAttribute" + arg);
+            ratio("replace value / split at " + std::to_string(p), "BM_ReplaceValue" + arg, "BM_SplitAttributes");
+        }
+        ratio("append attribute / split", "BM_AppendAttribute", "BM_SplitAttributes");
+        ratio("growth of extract 1000 -> 10000", "BM_ExtractValue/10000", "BM_ExtractValue/1000");
+        ratio("growth of scan 1000 -> 10000", "BM_ScanToAttribute/10000", "BM_ScanToAttribute/1000");
+        ratio("growth of replace 1000 -> 10000", "BM_ReplaceValue/10000", "BM_ReplaceValue/1000");
+    }
+
+private:
+    std::map<std::string, double> m_times;
+
+    void ratio(const std::string &label, const std::string &subject, const std::string &baseline)
+    {
+        const auto s = m_times.find(subject), b = m_times.find(baseline);
+        if (s == m_times.end() || b == m_times.end() || b->second <= 0)
+            return; // filtered out of this run
+        std::printf("  %-40s %8.2f\n", label.c_str(), s->second / b->second);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
