@@ -1,0 +1,166 @@
+#include "ProfileDocument.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using profile::ProfileDocument;
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile f(testsupport::sourceDir() + QStringLiteral("/tests/unit/profile/fixtures/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(ProfileRead, NamesValuesAndAbsence)
+{
+    const ProfileDocument doc(fixture("odd.inf"));
+    struct Row { const char *section, *key; std::optional<QString> value; };
+    const Row rows[] = {
+        {"TELNET", "HostName", QStringLiteral("alpha")},      // blanks around the name, the key, the value
+        {"telnet", "HOSTNAME", QStringLiteral("alpha")},      // case of section and key ignored
+        {"TELNET", "Port", QString()},                          // present and empty
+        {"TELNET", "Quoted", QStringLiteral("  two words  ")}, // pair of quotes removed, inner blanks kept
+        {"TELNET", "Single", QStringLiteral("x")},
+        {"TELNET", "Half", QStringLiteral("\"open")},          // unpaired quote kept
+        {"TELNET", "Equals", QStringLiteral("a=b")},           // split at the first '='
+        {"TELNET", "Caption", std::nullopt},                    // commented out
+        {"TELNET", "not a key line", std::nullopt},
+        {"TELNET", "Rows", QStringLiteral("30")},              // second section of the same name
+        {"MAINFORM", "Left", QStringLiteral("-1")},            // tabs are blanks
+        {"MAINFORM", "HostName", std::nullopt},                 // keys belong to their section
+        {"FAX", "FaxServer", std::nullopt},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(doc.value(QLatin1String(r.section), QLatin1String(r.key)), r.value) << r.section << " " << r.key;
+}
+
+TEST(ProfileRead, ReadStringDefaultsAndLengthLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.inf"));
+    const QByteArray longValue(300, 'v');
+    writeAll(path, "[S]\nempty=\nlong=" + longValue + "\nhigh=\xE9\xFE\n");
+    EXPECT_EQ(profile::readString(path, "S", "missing", "dflt"), "dflt");
+    EXPECT_EQ(profile::readString(path, "S", "empty", "dflt"), "");
+    EXPECT_EQ(profile::readString(path, "S", "long", ""), QString(254, QLatin1Char('v')));
+    EXPECT_EQ(profile::readString(path, "S", "high", ""), QString::fromLatin1("\xE9\xFE")); // 8-bit kept
+    EXPECT_EQ(profile::readString(dir.filePath("none.inf"), "S", "empty", "dflt"), "dflt");
+}
+
+TEST(ProfileWrite, ByteExactRoundTrip)
+{
+    for (const char *name : {"odd.inf", "lf.inf"}) {
+        const QByteArray original = fixture(name);
+        ProfileDocument doc(original);
+        EXPECT_EQ(doc.toBytes(), original) << name;
+        // Writing a value that already reads the same leaves the line as the user wrote it.
+        for (const char *key : {"hostname", "Quoted", "Port"})
+            if (auto v = doc.value("TELNET", key)) {
+                ASSERT_TRUE(doc.setValue("TELNET", key, *v));
+            }
+        EXPECT_EQ(doc.toBytes(), original) << name;
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QLatin1String(name));
+        writeAll(path, original);
+        ProfileDocument loaded;
+        ASSERT_TRUE(loaded.load(path));
+        ASSERT_TRUE(loaded.save(path));
+        EXPECT_EQ(readAll(path), original) << name;
+    }
+}
+
+TEST(ProfileWrite, PlacesEachWrite)
+{
+    const QByteArray odd = fixture("odd.inf");
+    const QByteArray lf = fixture("lf.inf");
+    struct Row { const char *name; QByteArray before; const char *section, *key, *value; QByteArray after; };
+    auto replaced = [&](const QByteArray &from, const QByteArray &to) { return QByteArray(odd).replace(from, to); };
+    const Row rows[] = {
+        {"replace in place, key spelled as in the file", odd, "TELNET", "HOSTNAME", "beta",
+         replaced("hostname =  alpha  \r\n", "hostname=beta\r\n")},
+        {"empty value keeps the key", odd, "MAINFORM", "Top", "", replaced("Top=100\r\n", "Top=\r\n")},
+        {"append after the last key of the section", odd, "mainform", "Width", "500",
+         replaced("\t Left\t=\t-1\r\n", "\t Left\t=\t-1\r\nWidth=500\r\n")},
+        {"append to the first of two sections of one name", odd, "TELNET", "Magic", "2",
+         replaced("Equals=a=b\r\n", "Equals=a=b\r\nMagic=2\r\n")},
+        {"key of the second section of one name", odd, "TELNET", "Rows", "25",
+         replaced("Rows=30\r\n", "Rows=25\r\n")},
+        {"append a section", odd, "FAX", "FaxServer", "fx", odd + "[FAX]\r\nFaxServer=fx\r\n"},
+        {"LF file keeps LF", lf, "A", "z", "3", "[A]\nx=1\nz=3\n\n[B]\ny=2"},
+        {"unterminated last line gets an ending", lf, "C", "k", "v", "[A]\nx=1\n\n[B]\ny=2\n[C]\nk=v\n"},
+        {"append to an unterminated last section", lf, "B", "w", "9", "[A]\nx=1\n\n[B]\ny=2\nw=9\n"},
+        {"empty file gets CRLF", "", "S", "k", "v", "[S]\r\nk=v\r\n"},
+        {"8-bit value", "", "S", "k", "\xE9\xFC", "[S]\r\nk=\xE9\xFC\r\n"},
+    };
+    for (const Row &r : rows) {
+        ProfileDocument doc(r.before);
+        QString error;
+        EXPECT_TRUE(doc.setValue(QLatin1String(r.section), QLatin1String(r.key), QString::fromLatin1(r.value), &error))
+            << r.name << ": " << error.toStdString();
+        EXPECT_EQ(doc.toBytes(), r.after) << r.name;
+        EXPECT_EQ(doc.value(QLatin1String(r.section), QLatin1String(r.key)), QString::fromLatin1(r.value)) << r.name;
+    }
+}
+
+TEST(ProfileWrite, RefusesWhatWouldCorruptTheFile)
+{
+    const QByteArray odd = fixture("odd.inf");
+    struct Row { const char *name; QString section, key, value; };
+    const Row rows[] = {
+        {"CR LF in value", "TELNET", "HostName", "a\r\nMagic=0"},
+        {"LF in value", "TELNET", "HostName", "a\nX=1"},
+        {"CR in value", "TELNET", "HostName", "a\rb"},
+        {"character above U+00FF", "TELNET", "HostName", QString(QChar(0x20AC))},
+        {"'=' in key", "TELNET", "a=b", "v"},
+        {"empty key", "TELNET", "", "v"},
+        {"']' in section", "A]B", "k", "v"},
+        {"line break in section", "A\nB", "k", "v"},
+    };
+    for (const Row &r : rows) {
+        ProfileDocument doc(odd);
+        QString error;
+        EXPECT_FALSE(doc.setValue(r.section, r.key, r.value, &error)) << r.name;
+        EXPECT_FALSE(error.isEmpty()) << r.name;
+        EXPECT_EQ(doc.toBytes(), odd) << r.name;
+    }
+}
+
+TEST(ProfileWrite, FileLevelWrites)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.inf"));
+    ASSERT_TRUE(profile::writeString(path, "TELNET", "HostName", "alpha"));
+    ASSERT_TRUE(profile::writeString(path, "TELNET", "Rows", "24"));
+    EXPECT_EQ(readAll(path), "[TELNET]\r\nHostName=alpha\r\nRows=24\r\n");
+
+    QString error;
+    EXPECT_FALSE(profile::writeString(dir.filePath(QStringLiteral("no/such/dir/x.inf")), "S", "k", "v", &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // A file that exists but cannot be read is not overwritten with a near-empty one.
+    const QString unreadable = dir.filePath(QStringLiteral("dir.inf"));
+    ASSERT_TRUE(QDir().mkdir(unreadable));
+    EXPECT_FALSE(profile::writeString(unreadable, "S", "k", "v", &error));
+}
