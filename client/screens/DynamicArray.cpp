@@ -85,14 +85,19 @@ QString replaceInLevel(QStringView text, const std::array<int, 3> &positions, in
 
 QString ExtractValue(const QString &record, int attribute, int value, int subValue)
 {
-    QString text = record;
-    if (attribute != 0)
-        text = Field(text, QString(QChar(kMarks[0])), attribute);
-    if (value != 0)
-        text = Field(text, QString(QChar(kMarks[1])), value);
-    if (subValue != 0)
-        text = Field(text, QString(QChar(kMarks[2])), subValue);
-    return text;
+    // Narrowed level by level on views of the record, copied once at the end: the same pieces as
+    // Field takes at each mark, without a copy per level.
+    QStringView text = record;
+    const std::array<int, 3> positions = {attribute, value, subValue};
+    for (int level = 0; level < 3; ++level) {
+        if (positions[level] == 0)
+            continue;
+        const ElementSpan span = locateElement(text, QChar(kMarks[level]), positions[level]);
+        if (!span.exists)
+            return QString();
+        text = text.mid(span.start, span.end - span.start);
+    }
+    return text.size() == record.size() ? record : text.toString();
 }
 
 QString ReplaceValue(const QString &record, int attribute, int value, int subValue, const QString &newText)

@@ -1,4 +1,5 @@
 #include "DynamicArray.h"
+#include "Utilities.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -112,6 +113,23 @@ TEST(DynamicArray, ExtractValue)
     for (const Row &r : rows)
         EXPECT_EQ(Show(ExtractValue(R(r.record), r.at.a, r.at.v, r.at.s)), r.expected)
             << r.record << " at " << r.at.a << "," << r.at.v << "," << r.at.s;
+}
+
+// Each level reads the same pieces as the shared Field helper does at that level's mark.
+TEST(DynamicArray, ExtractAgreesWithField)
+{
+    const char *records[] = {"", "A", "A^", "^A", "A^^B^", "A]B\\C^D]]", "^]\\]^"};
+    const QString am(QChar(254)), vm(QChar(253)), svm(QChar(252));
+    for (const char *raw : records) {
+        const QString record = R(raw);
+        for (int n = -1; n <= 6; ++n) {
+            EXPECT_EQ(ExtractValue(record, n, 0, 0), n == 0 ? record : Field(record, am, n)) << raw << " " << n;
+            EXPECT_EQ(ExtractValue(record, 0, n, 0), n == 0 ? record : Field(record, vm, n)) << raw << " " << n;
+            EXPECT_EQ(ExtractValue(record, 1, 2, n), n == 0 ? Field(Field(record, am, 1), vm, 2)
+                                                            : Field(Field(Field(record, am, 1), vm, 2), svm, n))
+                << raw << " " << n;
+        }
+    }
 }
 
 TEST(DynamicArray, CallerRecordIsNotChanged)
