@@ -67,35 +67,32 @@ void BM_ScanToAttribute(benchmark::State &state)
     }
 }
 
-void BM_ExtractAttribute(benchmark::State &state)
+// Runs op(record, position) for the position given as the benchmark's argument.
+template <typename Op>
+void RunAtPosition(benchmark::State &state, Op op)
 {
     const QString &record = Record();
     const int position = int(state.range(0));
     for (auto _ : state) {
-        QString value = ExtractValue(record, position, 0, 0);
-        benchmark::DoNotOptimize(value);
+        QString result = op(record, position);
+        benchmark::DoNotOptimize(result);
     }
+}
+
+void BM_ExtractAttribute(benchmark::State &state)
+{
+    RunAtPosition(state, [](const QString &r, int p) { return ExtractValue(r, p, 0, 0); });
 }
 
 void BM_ExtractValue(benchmark::State &state)
 {
-    const QString &record = Record();
-    const int position = int(state.range(0));
-    for (auto _ : state) {
-        QString value = ExtractValue(record, position, 2, 0);
-        benchmark::DoNotOptimize(value);
-    }
+    RunAtPosition(state, [](const QString &r, int p) { return ExtractValue(r, p, 2, 0); });
 }
 
 void BM_ReplaceValue(benchmark::State &state)
 {
-    const QString &record = Record();
-    const int position = int(state.range(0));
     const QString newText = QStringLiteral("NEW VALUE");
-    for (auto _ : state) {
-        QString changed = ReplaceValue(record, position, 2, 0, newText);
-        benchmark::DoNotOptimize(changed);
-    }
+    RunAtPosition(state, [&](const QString &r, int p) { return ReplaceValue(r, p, 2, 0, newText); });
 }
 
 void BM_AppendAttribute(benchmark::State &state)
