@@ -1,0 +1,805 @@
+#include "HostFilter.h"
+
+#include "CharMaps.h"
+#include "VtLog.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned char ESC = 0x1B;
+constexpr unsigned char CAN = 0x18;
+constexpr unsigned char SUB = 0x1A;
+constexpr unsigned char BEL = 0x07;
+constexpr size_t kMaxSequence = 128;  // longer CSI sequences are dropped whole
+constexpr size_t kOutFlush = 4096;
+constexpr int kMaxParam = 9999;
+
+bool isGraphic7(unsigned char b) { return b >= 0x20 && b < 0x7F; }
+
+QByteArray number(int n) { return QByteArray::number(n); }
+
+} // namespace
+
+HostFilter::HostFilter(HostFilterSink &sink) : m_sink(sink)
+{
+    m_out.reserve(kOutFlush * 2);
+    resetModes();
+}
+
+void HostFilter::setTermType(int type)
+{
+    if (type < 1 || type > 5) {
+        qCWarning(lcVt) << "terminal type out of range, kept" << m_termType << "got" << type;
+        return;
+    }
+    if (type == m_termType)
+        return;
+    m_termType = type;
+    // Whatever the old type left in libvterm's character sets must not carry over.
+    put("\x1b(B\x0f", 4);
+    flushOut();
+    resetModes();
+}
+
+void HostFilter::setPrintPassthrough(bool on)
+{
+    if (!on && (m_modes.controller || m_modes.autoPrint)) {
+        flushPrint();
+        m_sink.printJobEnd();
+        if (m_modes.controller)
+            m_state = State::Ground;
+        m_modes.controller = m_modes.autoPrint = false;
+    }
+    m_passthrough = on;
+}
+
+void HostFilter::resetModes()
+{
+    if (m_modes.controller || m_modes.autoPrint) {
+        flushPrint();
+        m_sink.printJobEnd();
+    }
+    m_modes = HostModes{};
+    m_level = m_termType == 1 ? Level::None
+            : m_termType == 2 ? Level::Vt52
+            : m_termType == 3 ? Level::Vt100
+                              : Level::Vt220;
+    m_modes.vt52 = m_level == Level::Vt52;
+    m_modes.eightBitOut = m_termType == 5;
+    std::fill(std::begin(m_decSupp), std::end(m_decSupp), false);
+    m_grSet = 2;
+    m_singleShift = 0;
+    m_origin = false;
+    m_top = 0;
+    m_state = State::Ground;
+    m_pcHeld.clear();
+}
+
+HostFilter::Level HostFilter::ansiLevel() const
+{
+    return m_termType >= 4 ? Level::Vt220 : Level::Vt100;
+}
+
+void HostFilter::write(const char *data, size_t len)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const auto *end = p + len;
+    while (p < end) {
+        // The common case, a run of printable ASCII on the screen, is copied in one piece.
+        if (m_state == State::Ground && m_singleShift == 0 && isGraphic7(*p)) {
+            const auto *s = p;
+            while (p < end && isGraphic7(*p))
+                ++p;
+            m_out.append(reinterpret_cast<const char *>(s), size_t(p - s));
+            if (m_out.size() >= kOutFlush)
+                flushOut();
+            continue;
+        }
+        const unsigned char b = *p++;
+        switch (m_state) {
+        case State::Ground: ground(b); break;
+        case State::Escape: escape(b); break;
+        case State::EscIntermediate: escIntermediate(b); break;
+        case State::Csi: csi(b); break;
+        case State::CsiIgnore: csiIgnore(b); break;
+        case State::String: string(b); break;
+        case State::StringEscape: stringEscape(b); break;
+        case State::Vt52Escape: vt52Escape(b); break;
+        case State::Vt52Row: vt52Row(b); break;
+        case State::Vt52Col: vt52Col(b); break;
+        case State::Controller: controller(b); break;
+        }
+        if (m_out.size() >= kOutFlush)
+            flushOut();
+    }
+    flushOut();
+    if (m_print.size() >= 4096)
+        flushPrint();
+}
+
+void HostFilter::flushOut()
+{
+    if (!m_out.empty()) {
+        m_sink.emulatorBytes(m_out.data(), m_out.size());
+        m_out.clear();
+    }
+}
+
+// ---- ground ---------------------------------------------------------------------------------
+
+void HostFilter::ground(unsigned char b)
+{
+    if (m_level == Level::None) {
+        groundNoEmulation(b);
+        return;
+    }
+    if (b == ESC) {
+        m_state = m_modes.vt52 ? State::Vt52Escape : State::Escape;
+        m_inter.clear();
+        return;
+    }
+    if (b < 0x20) {
+        if (b == 0x05) // ENQ: the answerback message is empty
+            return;
+        put(char(b));
+        if ((b == 0x0A || b == 0x0B || b == 0x0C) && m_modes.autoPrint && m_passthrough) {
+            // Auto print sends the line the cursor has just left.
+            flushOut();
+            int row = 0, col = 0;
+            m_sink.cursorPosition(&row, &col);
+            m_print += m_sink.screenRowText(std::max(0, row - 1));
+            m_print += "\r\n";
+        }
+        return;
+    }
+    if (b < 0x7F) {
+        graphic(b); // a character under a single shift
+        return;
+    }
+    if (b == 0x7F)
+        return;
+    if (b < 0xA0) {
+        c1(b);
+        return;
+    }
+    graphic(b);
+}
+
+void HostFilter::groundNoEmulation(unsigned char b)
+{
+    switch (b) {
+    case 0x0D: case 0x0A: case 0x08: case 0x09: case BEL:
+        put(char(b));
+        return;
+    default:
+        break;
+    }
+    if (b < 0x20 || (b >= 0x7F && b < 0xA0))
+        vtchars::appendUtf8(m_out, vtchars::kControlGlyphBase + b);
+    else if (b < 0x80)
+        put(char(b));
+    else
+        vtchars::appendUtf8(m_out, char32_t(b));
+}
+
+void HostFilter::c1(unsigned char b)
+{
+    if (m_termType != 5 || m_modes.vt52) {
+        qCDebug(lcVt) << "8-bit control ignored outside VT220 8-bit mode:" << Qt::hex << int(b);
+        return;
+    }
+    // An 8-bit control is the same as ESC and its 7-bit partner.
+    m_inter.clear();
+    m_state = State::Escape;
+    escape(b - 0x40);
+}
+
+void HostFilter::graphic(unsigned char b)
+{
+    // A single shift takes one character from G2 or G3; otherwise GR characters come from the set
+    // that GR invokes. Only DEC Supplemental differs from the host's Latin-1.
+    int set = m_grSet;
+    if (m_singleShift) {
+        set = m_singleShift;
+        m_singleShift = 0;
+        b |= 0x80;
+    }
+    char32_t c = b;
+    if (m_decSupp[set]) {
+        c = vtchars::decSupplemental(b);
+        if (c == 0)
+            c = ' ';
+    }
+    vtchars::appendUtf8(m_out, c);
+}
+
+bool HostFilter::sequenceControl(unsigned char b)
+{
+    // Inside a sequence: CAN and SUB abort it, ESC starts a new one, other C0 controls act at once.
+    if (b == CAN || b == SUB) {
+        enterGround();
+        return true;
+    }
+    if (b == ESC) {
+        m_state = State::Escape;
+        m_inter.clear();
+        return true;
+    }
+    if (b < 0x20) {
+        if (b != 0x05)
+            put(char(b));
+        return true;
+    }
+    if (b >= 0x80 && b < 0xA0 && m_termType == 5) {
+        c1(b);
+        return true;
+    }
+    return false;
+}
+
+// ---- ESC sequences (ANSI levels) ------------------------------------------------------------
+
+void HostFilter::escape(unsigned char b)
+{
+    if (sequenceControl(b))
+        return;
+    if (b >= 0x20 && b < 0x30) {
+        m_inter.assign(1, char(b));
+        m_state = State::EscIntermediate;
+        return;
+    }
+    enterGround();
+    switch (b) {
+    case '[':
+        m_seq.clear();
+        m_leader = 0;
+        m_paramCount = 0;
+        m_paramOverflow = false;
+        m_params[0] = -1;
+        m_state = State::Csi;
+        return;
+    case 'P': case ']': case 'X': case '^': case '_':
+        // DCS, OSC, SOS, PM, APC: strings are skipped whole; none is answered or shown.
+        m_state = State::String;
+        return;
+    default:
+        escapeDispatch(b);
+    }
+}
+
+void HostFilter::escapeDispatch(unsigned char f)
+{
+    switch (f) {
+    case 'Z': // DECID
+        answerDeviceAttributes();
+        return;
+    case 'c': // RIS
+        resetModes();
+        put("\x1b" "c", 2);
+        flushOut();
+        m_sink.terminalReset();
+        return;
+    case '=':
+        m_modes.keypadApp = true;
+        return;
+    case '>':
+        m_modes.keypadApp = false;
+        return;
+    case 'N':
+        m_singleShift = 2;
+        return;
+    case 'O':
+        m_singleShift = 3;
+        return;
+    case '~':
+        m_grSet = 1;
+        return;
+    case '}':
+        m_grSet = 2;
+        return;
+    case '|':
+        m_grSet = 3;
+        return;
+    default:
+        if (f >= 0x30 && f < 0x7F) {
+            put(char(ESC));
+            put(char(f));
+        } else {
+            qCDebug(lcVt) << "escape with a non-final byte ignored:" << Qt::hex << int(f);
+        }
+    }
+}
+
+void HostFilter::escIntermediate(unsigned char b)
+{
+    if (sequenceControl(b))
+        return;
+    if (b >= 0x20 && b < 0x30) {
+        if (m_inter.size() < 4)
+            m_inter.push_back(char(b));
+        return;
+    }
+    enterGround();
+    if (b < 0x30 || b > 0x7E)
+        return;
+    const char i0 = m_inter[0];
+    if (m_inter.size() == 1 && i0 == ' ' && (b == 'F' || b == 'G')) {
+        // S7C1T / S8C1T choose how answers and keys are sent; only a VT220 knows 8-bit controls.
+        m_modes.eightBitOut = b == 'G' && m_level == Level::Vt220;
+        return;
+    }
+    if (m_inter.size() == 1 && (i0 == '(' || i0 == ')' || i0 == '*' || i0 == '+')) {
+        const int g = i0 - '(';
+        m_decSupp[g] = b == '<';
+        if (b != '<') {
+            put(char(ESC));
+            put(char(i0));
+            put(char(b));
+        }
+        return;
+    }
+    if (m_inter.size() == 1 && (i0 == '-' || i0 == '.' || i0 == '/')) {
+        // A 96-character set (Latin-1 supplemental) into G1..G3: the host's own characters.
+        m_decSupp[i0 - ',' ] = false;
+        return;
+    }
+    if (i0 == '%') {
+        qCDebug(lcVt) << "coding system switch ignored";
+        return;
+    }
+    put(char(ESC));
+    m_out.append(m_inter);
+    put(char(b));
+}
+
+// ---- strings --------------------------------------------------------------------------------
+
+void HostFilter::string(unsigned char b)
+{
+    if (b == ESC) {
+        m_state = State::StringEscape;
+        return;
+    }
+    if (b == BEL || b == CAN || b == SUB || (b == 0x9C && m_termType == 5))
+        enterGround();
+}
+
+void HostFilter::stringEscape(unsigned char b)
+{
+    if (b == '\\') {
+        enterGround();
+        return;
+    }
+    // Anything else ends the string and starts a new escape sequence.
+    m_state = State::Escape;
+    m_inter.clear();
+    escape(b);
+}
+
+// ---- CSI ------------------------------------------------------------------------------------
+
+void HostFilter::csi(unsigned char b)
+{
+    if (sequenceControl(b))
+        return;
+    if (m_seq.size() >= kMaxSequence) {
+        qCWarning(lcVt) << "overlong control sequence dropped";
+        m_state = State::CsiIgnore;
+        csiIgnore(b);
+        return;
+    }
+    if (b >= 0x40 && b <= 0x7E) {
+        m_paramCount = std::min(m_paramCount + 1, 16);
+        enterGround();
+        csiDispatch(b);
+        return;
+    }
+    m_seq.push_back(char(b));
+    if (b >= '0' && b <= '9') {
+        if (!m_inter.empty()) {
+            m_state = State::CsiIgnore;
+            return;
+        }
+        int &p = m_params[m_paramCount];
+        p = std::min((p < 0 ? 0 : p) * 10 + (b - '0'), kMaxParam);
+    } else if (b == ';') {
+        if (m_paramCount < 15)
+            m_params[++m_paramCount] = -1;
+        else
+            m_paramOverflow = true;
+    } else if (b >= 0x3C && b <= 0x3F) {
+        if (m_seq.size() != 1) {
+            m_state = State::CsiIgnore;
+            return;
+        }
+        m_leader = char(b);
+    } else if (b >= 0x20 && b < 0x30) {
+        m_inter.push_back(char(b));
+    } else {
+        // ':' sub-parameters and anything stray: not a sequence we can forward safely.
+        m_state = State::CsiIgnore;
+    }
+}
+
+void HostFilter::csiIgnore(unsigned char b)
+{
+    if (sequenceControl(b))
+        return;
+    if (b >= 0x40 && b <= 0x7E)
+        enterGround();
+}
+
+int HostFilter::param(int i, int dflt) const
+{
+    if (i >= m_paramCount || m_params[i] < 0)
+        return dflt;
+    return m_params[i];
+}
+
+void HostFilter::emitCsi(const char *rest)
+{
+    put("\x1b[", 2);
+    m_out.append(rest);
+}
+
+void HostFilter::csiDispatch(unsigned char f)
+{
+    const bool plain = m_leader == 0 && m_inter.empty();
+    const bool dec = m_leader == '?' && m_inter.empty();
+    if (m_paramOverflow) {
+        qCWarning(lcVt) << "control sequence with too many parameters dropped";
+        return;
+    }
+    switch (f) {
+    case 'c':
+        if (plain && param(0, 0) == 0) {
+            answerDeviceAttributes();
+        } else if (m_leader == '>' && m_inter.empty() && param(0, 0) == 0) {
+            if (m_level == Level::Vt220)
+                answer(">1;10;0c");
+        }
+        return;
+    case 'n':
+        if (plain && param(0, 0) == 5) {
+            answer("0n");
+        } else if ((plain || dec) && param(0, 0) == 6) {
+            flushOut();
+            int row = 0, col = 0;
+            m_sink.cursorPosition(&row, &col);
+            if (m_origin)
+                row = std::max(0, row - m_top);
+            answer((dec ? "?" : "") + number(row + 1) + ';' + number(col + 1) + (dec ? ";1R" : "R"));
+        } else if (dec && m_level == Level::Vt220) {
+            switch (param(0, 0)) {
+            case 15: answer(m_passthrough ? "?10n" : "?13n"); break;
+            case 25: answer("?20n"); break;
+            case 26: answer("?27;1n"); break;
+            default: break;
+            }
+        }
+        return;
+    case 'x':
+        if (plain && param(0, 0) <= 1)
+            answer(number(param(0, 0) + 2) + ";1;1;120;120;1;0x");
+        return;
+    case 'i':
+        if (plain || dec)
+            mediaCopy(dec);
+        return;
+    case 'h':
+    case 'l':
+        if (dec)
+            privateModes(f == 'h');
+        else if (plain)
+            ansiModes(f == 'h');
+        return;
+    case 'r':
+        if (plain) {
+            m_top = std::max(0, param(0, 1) - 1);
+            if (m_paramCount > 0 && param(0, 1) >= param(1, m_sink.screenRows()))
+                m_top = 0;
+        }
+        break;
+    case 'p':
+        if (m_leader == 0 && m_inter == "!") { // DECSTR
+            m_modes.cursorKeysApp = m_modes.keypadApp = false;
+            m_origin = false;
+            m_top = 0;
+        } else if (m_leader == 0 && m_inter == "\"") { // DECSCL: conformance level
+            const int level = param(0, 62);
+            if (level == 61)
+                m_level = Level::Vt100;
+            else if (level >= 62 && m_termType >= 4)
+                m_level = Level::Vt220;
+            m_modes.eightBitOut = m_level == Level::Vt220 && param(1, 0) != 1;
+            return;
+        }
+        break;
+    case 't':
+        // Window operations and their reports (title, size) are never performed or answered.
+        return;
+    default:
+        break;
+    }
+    if (m_leader == '>' || m_leader == '=' || m_leader == '<') {
+        qCDebug(lcVt) << "private control sequence ignored, final" << char(f);
+        return;
+    }
+    put("\x1b[", 2);
+    m_out.append(m_seq);
+    put(char(f));
+}
+
+void HostFilter::privateModes(bool set)
+{
+    std::string rest;
+    for (int i = 0; i < m_paramCount; ++i) {
+        const int mode = m_params[i];
+        switch (mode) {
+        case 1:
+            m_modes.cursorKeysApp = set;
+            break;
+        case 2:
+            if (!set)
+                enterVt52();
+            continue;
+        case 3:
+            // DECCOLM: libvterm ignores it; the terminal changes its width, and the screen is
+            // cleared with the cursor home, as on the VT220.
+            flushOut();
+            m_sink.columnModeRequested(set);
+            m_top = 0;
+            put("\x1b[r\x1b[H\x1b[2J", 9);
+            continue;
+        case 6:
+            m_origin = set;
+            break;
+        default:
+            break;
+        }
+        if (mode < 0)
+            continue;
+        if (!rest.empty())
+            rest.push_back(';');
+        rest += std::to_string(mode);
+    }
+    if (!rest.empty()) {
+        put("\x1b[?", 3);
+        m_out.append(rest);
+        put(set ? 'h' : 'l');
+    }
+}
+
+void HostFilter::ansiModes(bool set)
+{
+    for (int i = 0; i < m_paramCount; ++i)
+        if (m_params[i] == 20)
+            m_modes.newline = set;
+    put("\x1b[", 2);
+    m_out.append(m_seq);
+    put(set ? 'h' : 'l');
+}
+
+void HostFilter::mediaCopy(bool decPrivate)
+{
+    const int p = param(0, 0);
+    if (!m_passthrough) {
+        qCInfo(lcVt) << "printer control ignored, pass-through printing is off:" << p;
+        return;
+    }
+    if (decPrivate) {
+        if (p == 1) {
+            printCursorRow();
+        } else if (p == 5) {
+            m_modes.autoPrint = true;
+        } else if (p == 4 && m_modes.autoPrint) {
+            m_modes.autoPrint = false;
+            flushPrint();
+            m_sink.printJobEnd();
+        }
+        return;
+    }
+    if (p == 0)
+        printScreen();
+    else if (p == 1)
+        printCursorRow();
+    else if (p == 5)
+        startController();
+}
+
+// ---- printer --------------------------------------------------------------------------------
+
+void HostFilter::printScreen()
+{
+    flushOut();
+    const int rows = m_sink.screenRows();
+    for (int r = 0; r < rows; ++r) {
+        m_print += m_sink.screenRowText(r);
+        m_print += "\r\n";
+    }
+    flushPrint();
+    m_sink.printJobEnd();
+}
+
+void HostFilter::printCursorRow()
+{
+    flushOut();
+    int row = 0, col = 0;
+    m_sink.cursorPosition(&row, &col);
+    m_print += m_sink.screenRowText(row);
+    m_print += "\r\n";
+    if (!m_modes.autoPrint) {
+        flushPrint();
+        m_sink.printJobEnd();
+    }
+}
+
+void HostFilter::startController()
+{
+    m_modes.controller = true;
+    m_pcHeld.clear();
+    m_state = State::Controller;
+}
+
+void HostFilter::endController()
+{
+    m_modes.controller = false;
+    m_pcHeld.clear();
+    enterGround();
+    flushPrint();
+    m_sink.printJobEnd();
+}
+
+void HostFilter::flushPrint()
+{
+    if (!m_print.isEmpty()) {
+        m_sink.printBytes(m_print);
+        m_print.clear();
+    }
+}
+
+void HostFilter::controller(unsigned char b)
+{
+    // Everything goes to the printer until the terminator: CSI 4 i (ESC X in VT52 mode). Bytes
+    // that might begin the terminator are held until they prove not to.
+    m_pcHeld.push_back(char(b));
+    static const std::string ansi7 = "\x1b[4i";
+    static const std::string ansi8 = "\x9b" "4i";
+    static const std::string vt52 = "\x1bX";
+    const std::string *forms[2] = {&ansi7, &ansi8};
+    const std::string *const *begin = forms;
+    const std::string *const *end = forms + 2;
+    const std::string *vt52forms[1] = {&vt52};
+    if (m_modes.vt52) {
+        begin = vt52forms;
+        end = vt52forms + 1;
+    }
+    for (auto it = begin; it != end; ++it) {
+        const std::string &t = **it;
+        if (m_pcHeld == t) {
+            endController();
+            return;
+        }
+        if (t.compare(0, m_pcHeld.size(), m_pcHeld) == 0)
+            return; // still a prefix of the terminator
+    }
+    // Not the terminator: the first held byte is data; the rest may start a new attempt.
+    std::string held;
+    held.swap(m_pcHeld);
+    m_print.append(held[0]);
+    for (size_t i = 1; i < held.size() && m_modes.controller; ++i)
+        controller(static_cast<unsigned char>(held[i]));
+}
+
+// ---- answers --------------------------------------------------------------------------------
+
+void HostFilter::answerDeviceAttributes()
+{
+    if (m_modes.vt52)
+        answer("/Z", false);
+    else if (m_level == Level::Vt220)
+        answer("?62;1;2;6;7;8;9c");
+    else
+        answer("?1;2c");
+}
+
+void HostFilter::answer(const QByteArray &body, bool csi)
+{
+    QByteArray a;
+    if (!csi)
+        a = "\x1b";
+    else if (m_modes.eightBitOut)
+        a = "\x9b";
+    else
+        a = "\x1b[";
+    a += body;
+    m_sink.hostAnswer(a);
+}
+
+// ---- VT52 -----------------------------------------------------------------------------------
+
+void HostFilter::enterVt52()
+{
+    if (m_level == Level::None)
+        return;
+    m_modes.vt52 = true;
+    m_level = Level::Vt52;
+}
+
+void HostFilter::leaveVt52()
+{
+    m_modes.vt52 = false;
+    m_level = ansiLevel();
+}
+
+void HostFilter::vt52Escape(unsigned char b)
+{
+    if (b == CAN || b == SUB) {
+        enterGround();
+        return;
+    }
+    if (b == ESC)
+        return;
+    if (b < 0x20) {
+        put(char(b));
+        return;
+    }
+    enterGround();
+    switch (b) {
+    case 'A': emitCsi("A"); break;
+    case 'B': emitCsi("B"); break;
+    case 'C': emitCsi("C"); break;
+    case 'D': emitCsi("D"); break;
+    case 'F': put("\x1b(0", 3); break;
+    case 'G': put("\x1b(B", 3); break;
+    case 'H': emitCsi("H"); break;
+    case 'I': put("\x1bM", 2); break;
+    case 'J': emitCsi("J"); break;
+    case 'K': emitCsi("K"); break;
+    case 'Y': m_state = State::Vt52Row; break;
+    case 'Z': answerDeviceAttributes(); break;
+    case '=': m_modes.keypadApp = true; break;
+    case '>': m_modes.keypadApp = false; break;
+    case '<': leaveVt52(); break;
+    case ']':
+        if (m_passthrough)
+            printScreen();
+        break;
+    case 'V':
+        if (m_passthrough)
+            printCursorRow();
+        break;
+    case 'W':
+        if (m_passthrough)
+            startController();
+        break;
+    case '^':
+        if (m_passthrough)
+            m_modes.autoPrint = true;
+        break;
+    case '_':
+        if (m_modes.autoPrint) {
+            m_modes.autoPrint = false;
+            flushPrint();
+            m_sink.printJobEnd();
+        }
+        break;
+    default:
+        qCDebug(lcVt) << "unknown VT52 escape ignored:" << char(b);
+    }
+}
+
+void HostFilter::vt52Row(unsigned char b)
+{
+    m_params[0] = std::max(1, int(b) - 31);
+    m_state = State::Vt52Col;
+}
+
+void HostFilter::vt52Col(unsigned char b)
+{
+    enterGround();
+    const std::string cup = "\x1b[" + std::to_string(m_params[0]) + ';' +
+                            std::to_string(std::max(1, int(b) - 31)) + 'H';
+    m_out.append(cup);
+}

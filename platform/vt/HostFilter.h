@@ -1,0 +1,159 @@
+#pragma once
+// The byte filter between the host stream and libvterm.
+//
+// libvterm 0.1.4 is the screen model, but it draws 8-bit characters wrongly, knows no VT52, no
+// "no emulation", no 132-column switch and no printer, and answers host queries as a VT100 with
+// text of its own. This filter sits in front of it and owns every such decision: it hands
+// libvterm only 7-bit controls and UTF-8 characters, answers identification, status and cursor
+// reports itself (digits only, never text taken from host input), and routes printer data away
+// from the screen. State is kept between calls, so a sequence may be split across any two chunks.
+
+#include <QByteArray>
+#include <cstddef>
+#include <string>
+
+// What the filter needs from the rest of the terminal.
+class HostFilterSink
+{
+public:
+    virtual ~HostFilterSink() = default;
+    // Bytes for libvterm: 7-bit controls and UTF-8 text only.
+    virtual void emulatorBytes(const char *data, size_t len) = 0;
+    // A complete answer to a host query, in the terminal's wire form.
+    virtual void hostAnswer(const QByteArray &bytes) = 0;
+    // Pass-through print data, and the end of one print job.
+    virtual void printBytes(const QByteArray &bytes) = 0;
+    virtual void printJobEnd() = 0;
+    // Zero-based cursor position once every byte handed to emulatorBytes has been applied.
+    virtual void cursorPosition(int *row, int *col) = 0;
+    virtual int screenRows() = 0;
+    // One screen row as 8-bit text without its trailing blanks.
+    virtual QByteArray screenRowText(int row) = 0;
+    // DECCOLM: the host asks for 132 (true) or 80 columns.
+    virtual void columnModeRequested(bool wide) = 0;
+    // RIS: the host reset the terminal to its settings (columns included).
+    virtual void terminalReset() = 0;
+};
+
+// The modes the host can switch that matter outside the screen model (keys and printer).
+struct HostModes {
+    bool cursorKeysApp = false; // DECCKM
+    bool keypadApp = false;     // DECKPAM / DECKPNM
+    bool newline = false;       // LNM: Enter sends CR LF
+    bool vt52 = false;          // VT52 mode (TermType 2, or DECANM reset by the host)
+    bool eightBitOut = false;   // answers and keys use 8-bit C1 controls
+    bool autoPrint = false;
+    bool controller = false;    // printer controller mode
+};
+
+class HostFilter
+{
+public:
+    explicit HostFilter(HostFilterSink &sink);
+
+    // 1 no emulation, 2 VT52, 3 VT100, 4 VT220 7-bit, 5 VT220 8-bit; other values are refused
+    // (logged) and leave the type as it was. A change resets the host-switched modes.
+    void setTermType(int type);
+    int termType() const { return m_termType; }
+    void setPrintPassthrough(bool on);
+    bool printPassthrough() const { return m_passthrough; }
+
+    void write(const char *data, size_t len);
+
+    // Back to the power-on modes of the current type (the host's RIS does the same).
+    void resetModes();
+
+    const HostModes &modes() const { return m_modes; }
+    void setKeypadApp(bool on) { m_modes.keypadApp = on; }
+    void setCursorKeysApp(bool on) { m_modes.cursorKeysApp = on; }
+
+private:
+    enum class State {
+        Ground,
+        Escape,
+        EscIntermediate,
+        Csi,
+        CsiIgnore,
+        String,
+        StringEscape,
+        Vt52Escape,
+        Vt52Row,
+        Vt52Col,
+        Controller,
+    };
+    enum class Level { None, Vt52, Vt100, Vt220 };
+
+    // One handler per state; each takes one byte.
+    void ground(unsigned char b);
+    void escape(unsigned char b);
+    void escIntermediate(unsigned char b);
+    void csi(unsigned char b);
+    void csiIgnore(unsigned char b);
+    void string(unsigned char b);
+    void stringEscape(unsigned char b);
+    void vt52Escape(unsigned char b);
+    void vt52Row(unsigned char b);
+    void vt52Col(unsigned char b);
+    void controller(unsigned char b);
+
+    // Shared by ground and the sequence states: a C0 control met anywhere.
+    bool sequenceControl(unsigned char b);
+    void c1(unsigned char b);
+    void groundNoEmulation(unsigned char b);
+    void graphic(unsigned char b);
+    void escapeDispatch(unsigned char final);
+    void csiDispatch(unsigned char final);
+    void privateModes(bool set);
+    void ansiModes(bool set);
+    void mediaCopy(bool decPrivate);
+    void enterVt52();
+    void leaveVt52();
+
+    void answerDeviceAttributes();
+    void answer(const QByteArray &body, bool csi = true);
+    void printScreen();
+    void printCursorRow();
+    void startController();
+    void endController();
+    void flushPrint();
+
+    void put(const char *data, size_t len) { m_out.append(data, len); }
+    void put(char c) { m_out.push_back(c); }
+    void emitCsi(const char *rest);
+    void flushOut();
+    void enterGround() { m_state = State::Ground; }
+
+    Level ansiLevel() const;
+    int param(int i, int dflt) const;
+
+    HostFilterSink &m_sink;
+    int m_termType = 5;
+    bool m_passthrough = true;
+    Level m_level = Level::Vt220;
+    HostModes m_modes;
+    State m_state = State::Ground;
+
+    // Character sets: which of G0..G3 hold DEC Supplemental, which set GR invokes, and a
+    // pending single shift (2 or 3, 0 for none).
+    bool m_decSupp[4] = {false, false, false, false};
+    int m_grSet = 2;
+    int m_singleShift = 0;
+
+    // Margins and origin mode, for cursor reports relative to the scrolling region.
+    bool m_origin = false;
+    int m_top = 0;
+
+    // The sequence being collected (after ESC or CSI): intermediates, leader, parameters.
+    std::string m_seq;
+    std::string m_inter;
+    char m_leader = 0;
+    int m_params[16];
+    int m_paramCount = 0;
+    bool m_paramOverflow = false;
+
+    // Printer controller mode: bytes that may start the terminator are held back here.
+    std::string m_pcHeld;
+    QByteArray m_print;
+
+    std::string m_out;
+};

@@ -1,0 +1,3 @@
+#include "VtLog.h"
+
+Q_LOGGING_CATEGORY(lcVt, "veltrane.vt", QtWarningMsg)
