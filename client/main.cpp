@@ -1,11 +1,12 @@
+// Process entry: the toolkit, then the start procedure.
+#include "SessionStart.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Veltrane GUI"));
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("Dravick"));
+    Main();
     return app.exec();
 }

@@ -109,14 +109,14 @@ void CopySelectionToClipboard()
     clipboard->setText(SelectionClipboardText(gScreenText, gSelStart, gSelLength));
 }
 
-namespace {
-
 // Placement works in twips, as the window rules are written; Qt positions are pixels.
-double twipsPerPixel(const QWidget *w)
+double TwipsPerPixel(const QWidget *w)
 {
     const int dpi = w ? w->logicalDpiX() : 96;
     return 1440.0 / (dpi > 0 ? dpi : 96);
 }
+
+namespace {
 
 struct TwipRect {
     double left, top, width, height;
@@ -151,7 +151,7 @@ void CenterForm(const QWidget *reference, QWidget *w)
 {
     if (!reference || !w)
         return;
-    const double tpp = twipsPerPixel(w);
+    const double tpp = TwipsPerPixel(w);
     const TwipRect ref = frameTwips(reference, tpp);
     const TwipRect me = frameTwips(w, tpp);
     const QSizeF screen = screenTwips(w, tpp);
@@ -170,7 +170,7 @@ void CenterOnScreen(QWidget *w)
 {
     if (!w)
         return;
-    const double tpp = twipsPerPixel(w);
+    const double tpp = TwipsPerPixel(w);
     const TwipRect me = frameTwips(w, tpp);
     const QSizeF screen = screenTwips(w, tpp);
     double left = (screen.width() - me.width) / 2;

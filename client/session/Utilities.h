@@ -32,6 +32,9 @@ QString SelectionClipboardText(const QString &screenText, int selStart, int selL
 // gSelLength) on the clipboard.
 void CopySelectionToClipboard();
 
+// Twips (1/1440 inch) per pixel of w's screen; geometry of the window rules is in twips.
+double TwipsPerPixel(const QWidget *w);
+
 // Moves w over the reference window, kept on the screen (twips rules, see the .cpp).
 void CenterForm(const QWidget *reference, QWidget *w);
 

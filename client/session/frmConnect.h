@@ -1,0 +1,44 @@
+#pragma once
+// The Connect dialog: host, user id and password of a log-on typed by the user. Connect stores
+// them as the session's log-on data (gLoginReady); Browse opens another session file instead.
+// One shared instance, created on first use.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmConnect : public QDialog
+{
+    Q_OBJECT
+public:
+    static frmConnect &instance();
+    static bool exists();
+    static void unload();
+
+    // Shows the dialog modally (activating it as the rules say). True when Browse chose a new
+    // session file: the caller then logs on to that session.
+    bool Run();
+
+    QLineEdit *HostName = nullptr;
+    QLineEdit *txtUserId = nullptr;
+    QLineEdit *txtPassword = nullptr;
+    QPushButton *cmdConnect = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QPushButton *cmdBrowse = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    frmConnect();
+    ~frmConnect() override;
+
+    void Activate();
+    void Connect();
+    void Browse();
+
+    bool m_browsed = false;
+    static frmConnect *s_instance;
+};

@@ -1,0 +1,180 @@
+#include "mdiMain.h"
+
+#include "MenuGlobals.h"
+#include "SessionStart.h"
+#include "TelnetControl.h"
+#include "UiServices.h"
+#include "Utilities.h"
+#include "frmTelnet.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+mdiMain *mdiMain::s_instance = nullptr;
+
+namespace {
+
+// Design values in twips.
+constexpr int kClientWidth = 12525;
+constexpr int kClientHeight = 9795;
+constexpr int kPanelHeight = 810;
+constexpr int kPictureHeight = 15;
+constexpr int kButtonLefts[8] = {60, 1605, 3165, 4725, 6315, 7875, 9435, 10995};
+
+QRect ButtonDesign(int i)
+{
+    const int column = i % 8;
+    const bool narrow = column == 1 || column == 4;
+    const int top = i >= 8 ? 420 : (i == 0 ? 70 : 75);
+    return QRect(kButtonLefts[column], top, narrow ? 1455 : 1470, 330);
+}
+
+} // namespace
+
+mdiMain &mdiMain::instance()
+{
+    if (!s_instance)
+        s_instance = new mdiMain;
+    return *s_instance;
+}
+
+bool mdiMain::exists() { return s_instance != nullptr; }
+
+void mdiMain::unload()
+{
+    if (frmTelnet::isLoaded())
+        frmTelnet::unloadNow();
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+mdiMain::mdiMain()
+{
+    setObjectName(QStringLiteral("mdiMain"));
+    setWindowTitle(QStringLiteral("Veltrane by Quorvin, LLC"));
+    const double tpp = twipsPerPixel();
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    mdiArea = new QMdiArea(central);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setBackground(QColor(0, 64, 128));
+    layout->addWidget(mdiArea, 1);
+
+    Picture1 = new QWidget(central);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setFixedHeight(qMax(1, int(std::lround(kPictureHeight / tpp))));
+    Picture1->setFocusPolicy(Qt::StrongFocus);
+    Picture1->installEventFilter(this);
+    layout->addWidget(Picture1);
+
+    pnlButtons = new QFrame(central);
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    pnlButtons->setFrameShape(QFrame::Panel);
+    pnlButtons->setFrameShadow(QFrame::Raised);
+    pnlButtons->setFixedHeight(int(std::lround(kPanelHeight / tpp)));
+    pnlButtons->installEventFilter(this);
+    for (int i = 0; i < 16; ++i) {
+        cmdButton[i] = new QPushButton(pnlButtons);
+        cmdButton[i]->setObjectName(QStringLiteral("cmdButton%1").arg(i));
+        cmdButton[i]->setFocusPolicy(Qt::NoFocus);
+    }
+    layout->addWidget(pnlButtons);
+    setCentralWidget(central);
+
+    mnuStart = menuBar()->addMenu(tr("&Start"));
+    cmdStartTelnet = mnuStart->addAction(tr("&Telnet Session"));
+    cmdStartTelnet->setObjectName(QStringLiteral("cmdStartTelnet"));
+    connect(cmdStartTelnet, &QAction::triggered, this, [] { StartTelnetSession(); });
+    mnuExit = menuBar()->addAction(tr("&Exit"));
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+
+    // Design size of the client area; the menu bar comes on top of it.
+    resize(int(std::lround(kClientWidth / tpp)),
+           int(std::lround(kClientHeight / tpp)) + menuBar()->sizeHint().height());
+
+    // Load: the bar stays hidden until a connection is made.
+    pnlButtons->hide();
+}
+
+mdiMain::~mdiMain()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+double mdiMain::twipsPerPixel() const { return TwipsPerPixel(this); }
+
+int mdiMain::TopTwips() const { return int(std::lround(frameGeometry().top() * twipsPerPixel())); }
+int mdiMain::LeftTwips() const { return int(std::lround(frameGeometry().left() * twipsPerPixel())); }
+int mdiMain::WidthTwips() const { return int(std::lround(frameGeometry().width() * twipsPerPixel())); }
+int mdiMain::HeightTwips() const { return int(std::lround(frameGeometry().height() * twipsPerPixel())); }
+
+void mdiMain::SetTopTwips(int twips)
+{
+    move(frameGeometry().left(), int(std::lround(twips / twipsPerPixel())));
+}
+
+void mdiMain::SetLeftTwips(int twips)
+{
+    move(int(std::lround(twips / twipsPerPixel())), frameGeometry().top());
+}
+
+// Width and Height are of the whole window; the frame's share is taken off the client size.
+void mdiMain::SetWidthTwips(int twips)
+{
+    const int frame = frameGeometry().width() - width();
+    resize(qMax(1, int(std::lround(twips / twipsPerPixel())) - frame), height());
+}
+
+void mdiMain::SetHeightTwips(int twips)
+{
+    const int frame = frameGeometry().height() - height();
+    resize(width(), qMax(1, int(std::lround(twips / twipsPerPixel())) - frame));
+}
+
+// The buttons keep their design places, scaled with the panel.
+void mdiMain::layoutButtons()
+{
+    const double sx = pnlButtons->width() / double(kClientWidth);
+    const double sy = pnlButtons->height() / double(kPanelHeight);
+    for (int i = 0; i < 16; ++i) {
+        const QRect d = ButtonDesign(i);
+        cmdButton[i]->setGeometry(int(std::lround(d.left() * sx)), int(std::lround(d.top() * sy)),
+                                  int(std::lround(d.width() * sx)), int(std::lround(d.height() * sy)));
+    }
+}
+
+bool mdiMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pnlButtons && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        layoutButtons();
+    if (watched == Picture1 && event->type() == QEvent::FocusIn && gActiveWindow == QLatin1String("TELNET") &&
+        gTerminalLoaded == 1 && !gEntryScreenOpen && frmTelnet::isLoaded())
+        frmTelnet::instance().FocusTerminal();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void mdiMain::closeEvent(QCloseEvent *event)
+{
+    if (gConfirmExit &&
+        services::MsgBox(QStringLiteral("Exit the system?"), services::MsgButtons::YesNo, services::MsgIcon::None,
+                         QStringLiteral("Confirm Exit")) != services::MsgResult::Yes) {
+        event->ignore();
+        return;
+    }
+    if (frmTelnet::isLoaded()) {
+        gLogoffOnClose = false;
+        frmTelnet::instance().TELNET1->Close(false);
+        frmTelnet::unloadNow();
+    }
+    event->accept();
+}
