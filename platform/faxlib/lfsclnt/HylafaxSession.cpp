@@ -19,7 +19,8 @@
 
 #include "../lfsclnt.h"
 
-Q_LOGGING_CATEGORY(lcLfs, "veltrane.lfsclnt")
+// Commands and replies are traced at debug level, off unless the logging rules enable it.
+Q_LOGGING_CATEGORY(lcLfs, "veltrane.lfsclnt", QtInfoMsg)
 
 namespace lfsclnt {
 
