@@ -37,7 +37,7 @@ void HostFilter::setTermType(int type)
         return;
     m_termType = type;
     // Whatever the old type left in libvterm's character sets must not carry over.
-    put("\x1b(B\x0f", 4);
+    put("\x1b(B\x0f");
     flushOut();
     resetModes();
 }
@@ -276,7 +276,7 @@ void HostFilter::escapeDispatch(unsigned char f)
         return;
     case 'c': // RIS
         resetModes();
-        put("\x1b" "c", 2);
+        put("\x1b" "c");
         flushOut();
         m_sink.terminalReset();
         return;
@@ -439,7 +439,7 @@ int HostFilter::param(int i, int dflt) const
 
 void HostFilter::emitCsi(const char *rest)
 {
-    put("\x1b[", 2);
+    put("\x1b[");
     m_out.append(rest);
 }
 
@@ -526,7 +526,7 @@ void HostFilter::csiDispatch(unsigned char f)
         qCDebug(lcVt) << "private control sequence ignored, final" << char(f);
         return;
     }
-    put("\x1b[", 2);
+    put("\x1b[");
     m_out.append(m_seq);
     put(char(f));
 }
@@ -550,7 +550,7 @@ void HostFilter::privateModes(bool set)
             flushOut();
             m_sink.columnModeRequested(set);
             m_top = 0;
-            put("\x1b[r\x1b[H\x1b[2J", 9);
+            put("\x1b[r\x1b[H\x1b[2J");
             continue;
         case 6:
             m_origin = set;
@@ -565,7 +565,7 @@ void HostFilter::privateModes(bool set)
         rest += std::to_string(mode);
     }
     if (!rest.empty()) {
-        put("\x1b[?", 3);
+        put("\x1b[?");
         m_out.append(rest);
         put(set ? 'h' : 'l');
     }
@@ -576,7 +576,7 @@ void HostFilter::ansiModes(bool set)
     for (int i = 0; i < m_paramCount; ++i)
         if (m_params[i] == 20)
             m_modes.newline = set;
-    put("\x1b[", 2);
+    put("\x1b[");
     m_out.append(m_seq);
     put(set ? 'h' : 'l');
 }
@@ -751,10 +751,10 @@ void HostFilter::vt52Escape(unsigned char b)
     case 'B': emitCsi("B"); break;
     case 'C': emitCsi("C"); break;
     case 'D': emitCsi("D"); break;
-    case 'F': put("\x1b(0", 3); break;
-    case 'G': put("\x1b(B", 3); break;
+    case 'F': put("\x1b(0"); break;
+    case 'G': put("\x1b(B"); break;
     case 'H': emitCsi("H"); break;
-    case 'I': put("\x1bM", 2); break;
+    case 'I': put("\x1bM"); break;
     case 'J': emitCsi("J"); break;
     case 'K': emitCsi("K"); break;
     case 'Y': m_state = State::Vt52Row; break;

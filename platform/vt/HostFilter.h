@@ -117,7 +117,7 @@ private:
     void endController();
     void flushPrint();
 
-    void put(const char *data, size_t len) { m_out.append(data, len); }
+    template <size_t N> void put(const char (&literal)[N]) { m_out.append(literal, N - 1); }
     void put(char c) { m_out.push_back(c); }
     void emitCsi(const char *rest);
     void flushOut();

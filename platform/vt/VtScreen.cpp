@@ -56,9 +56,9 @@ VtScreen::VtScreen(int rows, int cols, int bufferRows) : m_scrollback(bufferRows
     };
     vterm_screen_set_callbacks(m_screen, &callbacks, this);
     vterm_screen_set_damage_merge(m_screen, VTERM_DAMAGE_SCROLL);
-    vterm_screen_reset(m_screen, 1);
     m_damage.assign(size_t(m_rows), true);
     m_damaged = true;
+    vterm_screen_reset(m_screen, 1);
 }
 
 VtScreen::~VtScreen() { vterm_free(m_vt); }
@@ -82,10 +82,10 @@ void VtScreen::resize(int rows, int cols)
         return;
     m_rows = rows;
     m_cols = cols;
-    vterm_set_size(m_vt, rows, cols);
-    vterm_screen_flush_damage(m_screen);
     m_damage.assign(size_t(m_rows), true);
     m_damaged = true;
+    vterm_set_size(m_vt, rows, cols);
+    vterm_screen_flush_damage(m_screen);
 }
 
 void VtScreen::reset()

@@ -1,0 +1,211 @@
+// Host bytes in, screen rows, answers and printer data out: one table, each row replayed whole,
+// byte by byte and in three-byte pieces, so every sequence is also seen split across chunks.
+
+#include "ModelHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <random>
+
+namespace {
+
+struct ScreenCase {
+    const char *name;
+    int termType;
+    QByteArray input;
+    std::vector<std::pair<int, QString>> rows; // row index, text without trailing blanks
+    QByteArray answers = {};                   // every answer followed by '|'
+    QByteArray printed = {};
+    bool passthrough = true;
+};
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+const std::vector<ScreenCase> &screenCases()
+{
+    static const std::vector<ScreenCase> cases = {
+        // 8-bit data: the host's marks 250..254 and other Latin-1 letters in every emulation.
+        {"latin1_marks_vt220_8bit", 5, "A\xfa\xfb\xfc\xfd\xfe" "B\xe9", {{0, L("A\xfa\xfb\xfc\xfd\xfe" "B\xe9")}}},
+        {"latin1_marks_vt220_7bit", 4, "\xfa\xfb\xfc\xfd\xfe", {{0, L("\xfa\xfb\xfc\xfd\xfe")}}},
+        {"latin1_marks_vt100", 3, "\xfe\xfd", {{0, L("\xfe\xfd")}}},
+        {"latin1_marks_vt52", 2, "\xfc\xfb", {{0, L("\xfc\xfb")}}},
+        {"latin1_marks_no_emulation", 1, "\xfa\xfe", {{0, L("\xfa\xfe")}}},
+        // 8-bit controls act in VT220 8-bit mode and are dropped elsewhere.
+        {"c1_csi_cup_8bit", 5, "\x9b" "3;4HX\x9b" "1mY", {{2, L("   XY")}}},
+        {"c1_dropped_7bit", 4, "\x9b" "3;4HX", {{0, L("3;4HX")}}},
+        {"c1_ind_nel_8bit", 5, "a\x85" "b", {{0, L("a")}, {1, L("b")}}},
+        // DEC Supplemental where the host designates it; Latin-1 again when it designates that.
+        {"dec_supplemental_g2", 5, "\x1b*<\xd7\xe9\x1b.A\xd7", {{0, L("O\xe9\xd7")}}},
+        {"single_shift_g2", 4, "\x1b*<\x1bN" "W" "x", {{0, L("Ox")}}},
+        {"line_drawing", 3, "\x1b(0lqk\x1b(Bok", {{0, L("+-+ok")}}},
+        // VT52: the host's sequences, set as the type or by DECANM, and ESC < back to ANSI.
+        {"vt52_cursor_address", 2, "\x1bH\x1bJ\x1bY%*X", {{5, L("          X")}}},
+        {"vt52_moves_and_erase", 2, "abcd\x1b" "D\x1b" "D\x1bK\r\n\x1b" "AZ", {{0, L("Zb")}}},
+        {"vt52_graphics", 2, "\x1b" "Fq\x1bGq", {{0, L("-q")}}},
+        {"vt52_identify", 2, "\x1bZ", {}, "\x1b/Z|"},
+        {"decanm_enters_vt52", 4, "\x1b[?2l\x1bY\"#Q\x1b<\x1b[1;1HR", {{0, L("R")}, {2, L("   Q")}}},
+        {"vt52_ignores_csi", 2, "\x1b[2JA", {{0, L("2JA")}}},
+        // No emulation: CR LF BS TAB BEL act, every other control shows as itself.
+        {"no_emulation_literal", 1, "AB\x1b[2JC\r\nD\tE\bF\x07", {{0, L("AB\x1b[2JC")}, {1, L("D       F")}}},
+        {"no_emulation_no_answers", 1, "\x1b[c\x1bZ\x05", {{0, L("\x1b[c\x1bZ\x05")}}},
+        // Identification, status and cursor reports.
+        {"da_vt220_8bit", 5, "\x1b[c", {}, "\x9b?62;1;2;6;7;8;9c|"},
+        {"da_vt220_7bit", 4, "\x1b[0c\x1bZ", {}, "\x1b[?62;1;2;6;7;8;9c|\x1b[?62;1;2;6;7;8;9c|"},
+        {"da_vt100", 3, "\x1b[c", {}, "\x1b[?1;2c|"},
+        {"da2_vt220", 4, "\x1b[>c", {}, "\x1b[>1;10;0c|"},
+        {"s7c1t_in_8bit_mode", 5, "\x1b G\x1b F\x1b[c", {}, "\x1b[?62;1;2;6;7;8;9c|"},
+        {"dsr_and_cpr", 4, "\x1b[5n\x1b[12;34H\x1b[6n", {}, "\x1b[0n|\x1b[12;34R|"},
+        {"cpr_in_origin_mode", 4, "\x1b[5;20r\x1b[?6h\x1b[3;7H\x1b[6n", {}, "\x1b[3;7R|"},
+        {"printer_status", 4, "\x1b[?15n", {}, "\x1b[?10n|"},
+        {"enq_has_no_answerback", 4, "\x05", {}},
+        // 132 columns.
+        {"deccolm_clears_and_homes", 4, "junk\x1b[?3hX", {{0, L("X")}}},
+        // Printer controller mode: the text goes to the printer and is not shown.
+        {"printer_controller", 4, "A\x1b[5iPRINT\x1b[2J\r\n\x1b[4iB", {{0, L("AB")}}, {}, "PRINT\x1b[2J\r\n"},
+        {"printer_controller_8bit_end", 5, "A\x9b" "5ip\x1b[4ji\x9b" "4iB", {{0, L("AB")}}, {}, "p\x1b[4ji"},
+        {"printer_controller_vt52", 2, "A\x1bWp\x1bX" "B", {{0, L("AB")}}, {}, "p"},
+        {"printer_controller_off_shows_text", 4, "A\x1b[5iP\x1b[4iB", {{0, L("APB")}}, {}, {}, false},
+        {"auto_print", 4, "\x1b[?5ione\r\ntwo\r\n\x1b[?4i", {{0, L("one")}, {1, L("two")}}, {}, "one\r\ntwo\r\n"},
+        {"print_screen", 4, "top\x1b[3;1Hlow\x1b[i", {{0, L("top")}}, {}, QByteArray("top\r\n\r\nlow\r\n") + QByteArray("\r\n").repeated(21)},
+        // Broken input is skipped, never shown half-interpreted.
+        {"strings_skipped", 4, "a\x1b]0;title\x07" "b\x1bP$qm\x1b\\c\x1b_apc\x1b\\d", {{0, L("abcd")}}},
+        {"can_aborts_sequence", 4, "a\x1b[12\x18" "b", {{0, L("ab")}}},
+        {"huge_parameters", 4, "\x1b[99999999999;99999999999HZ", {{23, QString(79, QLatin1Char(' ')) + QLatin1Char('Z')}}},
+        {"overlong_sequence_dropped", 4, QByteArray("\x1b[") + QByteArray(300, '1') + "mok", {{0, L("ok")}}},
+    };
+    return cases;
+}
+
+class ScreenTable : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(ScreenTable, WholeSplitAndBytewiseAgree)
+{
+    const ScreenCase &c = GetParam();
+    for (int piece : {0, 1, 3}) {
+        SCOPED_TRACE(piece);
+        TerminalModel m;
+        RecordingPrinter printer;
+        m.setPrinter(&printer);
+        m.setTermType(c.termType);
+        m.setPrintPassthrough(c.passthrough);
+        feedSplit(m, c.input, piece);
+        for (const auto &[r, text] : c.rows)
+            EXPECT_EQ(row(m, r).toLatin1().toHex(' '), text.toLatin1().toHex(' ')) << "row " << r;
+        EXPECT_EQ(join(m.takeAnswers()), c.answers);
+        EXPECT_EQ(printer.data, c.printed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, ScreenTable, ::testing::ValuesIn(screenCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HostFilter, PrinterJobsEndWithTheirModes)
+{
+    TerminalModel m;
+    RecordingPrinter printer;
+    m.setPrinter(&printer);
+    m.setTermType(4);
+    m.feed(QByteArray("\x1b[5ione\x1b[4i\x1b[5itwo\x1b[4i"));
+    EXPECT_EQ(printer.jobs, (QList<QByteArray>{"one", "two"}));
+    // Switching pass-through off in the middle of a job ends it and shows what follows.
+    m.feed(QByteArray("\x1b[5ithree"));
+    m.setPrintPassthrough(false);
+    m.feed(QByteArray("shown"));
+    EXPECT_EQ(printer.jobs.last(), "three");
+    EXPECT_EQ(row(m, 0), QStringLiteral("shown"));
+}
+
+TEST(HostFilter, CellAttributesAndCursorFromTheHost)
+{
+    TerminalModel m;
+    m.setTermType(4);
+    m.feed(QByteArray("\x1b[1mB\x1b[4mU\x1b[0;7mR\x1b[0;31mC\x1b[m\x1b[4 q\x1b[?25l"));
+    const VtScreen &s = m.screen();
+    EXPECT_EQ(s.cell(0, 0).attrs, VtCell::Bold);
+    EXPECT_EQ(s.cell(0, 1).attrs, VtCell::Bold | VtCell::Underline);
+    EXPECT_EQ(s.cell(0, 2).attrs, VtCell::Reverse);
+    EXPECT_EQ(s.cell(0, 3).fg, VtCell::kIndexed | 1);
+    EXPECT_EQ(s.cell(0, 3).attrs, 0);
+    EXPECT_EQ(s.cursorShape(), VtScreen::CursorShape::Underline);
+    EXPECT_FALSE(s.cursorVisible());
+    m.feed(QByteArray("\x1b[?25h\x1b[2 q"));
+    EXPECT_TRUE(s.cursorVisible());
+    EXPECT_EQ(s.cursorShape(), VtScreen::CursorShape::Block);
+}
+
+TEST(HostFilter, HostSwitchesKeyModesAndWidth)
+{
+    TerminalModel m;
+    m.setTermType(5);
+    m.feed(QByteArray("\x1b[?1h\x1b="));
+    EXPECT_TRUE(m.cursorKeysApp());
+    EXPECT_TRUE(m.keypadApp());
+    m.feed(QByteArray("\x1b[?1l\x1b>\x1b[?3h"));
+    EXPECT_FALSE(m.cursorKeysApp());
+    EXPECT_FALSE(m.keypadApp());
+    EXPECT_EQ(m.cols(), 132);
+    EXPECT_TRUE(m.takeWidthChanged());
+    // RIS goes back to the user's width.
+    m.feed(QByteArray("\x1b" "c"));
+    EXPECT_EQ(m.cols(), 80);
+}
+
+TEST(HostFilter, TypeChangeResetsCharacterSetsAndModes)
+{
+    TerminalModel m;
+    m.setTermType(3);
+    m.feed(QByteArray("\x1b(0\x1b[?1h"));
+    m.setTermType(5);
+    m.feed(QByteArray("q"));
+    EXPECT_EQ(row(m, 0), QStringLiteral("q"));
+    EXPECT_FALSE(m.cursorKeysApp());
+    m.setTermType(9); // refused: stays 5
+    EXPECT_EQ(m.termType(), 5);
+}
+
+TEST(HostFilter, LargeSingleWriteDoesNotOverflow)
+{
+    // libvterm 0.1.4 crashes on one write of several MiB; the model feeds it in pieces.
+    QByteArray big;
+    big.reserve(6 << 20);
+    while (big.size() < (6 << 20))
+        big += "line of report text with \xe9 and \x1b[1mbold\x1b[m\r\n";
+    TerminalModel m(24, 80, 100);
+    m.feed(big);
+    EXPECT_EQ(m.screen().scrollback().size(), 100);
+    EXPECT_TRUE(row(m, 22).startsWith(QStringLiteral("line of report text with \u00e9")));
+}
+
+// The host can make the terminal send only identification, status and cursor reports, made of
+// digits; nothing it sends is ever echoed back, whatever it sends.
+TEST(HostFilter, HostileInputGetsOnlyDigitReports)
+{
+    const QList<QByteArray> probes = {
+        "\x1b]0;SECRET\x07", "\x1b]2;SECRET\x1b\\", "\x1b[21t", "\x1b[20t", "\x1b[18t", "\x1b[14t",
+        "\x1bP$qm\x1b\\", "\x1bP$q\"p\x1b\\", "\x1bP+q544e\x1b\\", "\x1b[?1$p", "\x1b[2$p",
+        "\x1b]10;?\x07", "\x1b]4;1;?\x07", "\x1b[>0q", "\x1b[=c", "\x1b[>c", "\x1b[c", "\x1bZ",
+        "\x1b[6n", "\x1b[?6n", "\x1b[5n", "\x1b[?15n", "\x1b[?25n", "\x1b[?26n", "\x1b[x", "\x05",
+        "\x9b" "c", "\x90$qm\x9c", "\x9d" "0;SECRET\x9c", "\x1b[?1049h", "\x1b[>4;1m", "\x1b[?1000h",
+    };
+    const QRegularExpression allowed(QStringLiteral(
+        "^((\\x1b\\[|\\x{9b})[?>]?[0-9;]*[cnRx]|\\x1b/Z)$"));
+    std::mt19937 rng(20240611);
+    for (int type = 1; type <= 5; ++type) {
+        TerminalModel m;
+        m.setTermType(type);
+        for (int round = 0; round < 400; ++round) {
+            QByteArray in = probes[int(rng() % probes.size())];
+            // Random bytes around the probes, the letters of SECRET among them.
+            for (int i = int(rng() % 8); i > 0; --i)
+                in.insert(int(rng() % (in.size() + 1)), char(rng() % 4 == 0 ? "SECRET"[rng() % 6] : rng() % 256));
+            m.feed(in);
+            for (const QByteArray &a : m.takeAnswers())
+                ASSERT_TRUE(allowed.match(QString::fromLatin1(a)).hasMatch())
+                    << "type " << type << " answered " << a.toHex(' ').constData() << " to "
+                    << in.toHex(' ').constData();
+        }
+    }
+}
+
+} // namespace
