@@ -236,6 +236,11 @@ void Session::negotiate(int command, int option)
             const char send[1] = {char(TtypeSend)};
             m_host.transcript().line(QStringLiteral("S%1 > sb %2 <1>").arg(m_id).arg(OptTtype));
             telnet_subnegotiation(m_telnet, OptTtype, send, 1);
+        } else if (option == OptNaws) {
+            // The client sends its window size only in answer to a sub-negotiation of ours;
+            // an empty one asks for it (a client that sends NAWS unasked ignores it).
+            m_host.transcript().line(QStringLiteral("S%1 > sb %2 ").arg(m_id).arg(OptNaws));
+            telnet_subnegotiation(m_telnet, OptNaws, nullptr, 0);
         }
         return;
     case TELNET_EV_WONT:
@@ -718,6 +723,13 @@ void Session::runSteps()
     m_stepTimer.disconnect();
     while (m_scriptActive && m_phase == Phase::Running && m_step < m_script.steps.size()) {
         const Step &s = m_script.steps[m_step];
+        const bool output = s.kind == Step::Kind::Send || s.kind == Step::Kind::Message
+                            || s.kind == Step::Kind::Flood;
+        if (output && !m_outputGap.hasExpired()) {
+            connect(&m_stepTimer, &QTimer::timeout, this, &Session::runSteps);
+            m_stepTimer.start(int(m_outputGap.remainingTime()));
+            return;
+        }
         switch (s.kind) {
         case Step::Kind::Send:
             write(s.text);
@@ -726,9 +738,8 @@ void Session::runSteps()
         case Step::Kind::Message:
             sendMessage(s.fields);
             ++m_step;
-            connect(&m_stepTimer, &QTimer::timeout, this, &Session::runSteps);
-            m_stepTimer.start(MessageGapMs);
-            return;
+            m_outputGap = QDeadlineTimer(MessageGapMs);
+            continue;
         case Step::Kind::ExpectLine:
         case Step::Kind::ExpectRequest:
             if (tryExpect())
@@ -777,8 +788,14 @@ void Session::runSteps()
         }
         }
     }
-    if (m_scriptActive && m_phase == Phase::Running && m_step >= m_script.steps.size())
+    if (m_scriptActive && m_phase == Phase::Running && m_step >= m_script.steps.size()) {
+        if (!m_outputGap.hasExpired()) { // what follows the script is output too
+            connect(&m_stepTimer, &QTimer::timeout, this, &Session::runSteps);
+            m_stepTimer.start(int(m_outputGap.remainingTime()));
+            return;
+        }
         finishScript(true, QString());
+    }
 }
 
 bool Session::tryExpect()

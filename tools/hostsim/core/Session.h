@@ -7,6 +7,7 @@
 #include "Script.h"
 
 #include <QList>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -137,6 +138,8 @@ private:
     QList<InputEvent> m_queue;
     QStringList m_heldRequest;
     QTimer m_stepTimer;
+    // Output after a host message waits until this expires (see MessageGapMs).
+    QDeadlineTimer m_outputGap{0};
 };
 
 } // namespace hostsim
