@@ -224,9 +224,22 @@ int32_t LFSSetJobInfo(int32_t handle, int32_t jobNumber, const LfsJobInfo *info)
             require(!value || isProtocolSafe(value), LFS_E_UNSAFE_TEXT);
         session.selectJob(jobNumber);
         for (const auto &[name, value] : parameters) {
-            // An empty station identifier leaves the server's own.
-            if (value && (*value || std::strcmp(name, "TSI") != 0))
+            if (!value)
+                continue;
+            if (std::strcmp(name, "TSI") != 0) {
                 session.setJobParameter(name, value);
+                continue;
+            }
+            // The station identifier is a wish: an empty one, or a server that does not take one
+            // per job, leaves the server's own.
+            if (!*value)
+                continue;
+            try {
+                session.setJobParameter(name, value);
+            } catch (const LfsFailure &f) {
+                if (f.code < LFS_E_REFUSED + 500 || f.code > LFS_E_REFUSED + 599)
+                    throw;
+            }
         }
     });
 }

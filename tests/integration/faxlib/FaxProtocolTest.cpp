@@ -212,10 +212,11 @@ TEST_F(FaxProtocolTest, TextsThatWouldChangeTheProtocolAreRefusedBeforeSending)
     }
 }
 
-TEST_F(FaxProtocolTest, BalancedQuotesAndBackslashesAreSentEscaped)
+TEST_F(FaxProtocolTest, QuotesAndBackslashesAreSentEscaped)
 {
     control.setFaxDescription(QString("say \"hi\" \\ bye"));
-    ScriptedFaxServer server({"230 ok", kJobCreated, "213 ok", "213 ok", "<silent>"});
+    // A server that takes no station identifier per job still gets the description.
+    ScriptedFaxServer server({"230 ok", kJobCreated, "213 ok", "500 'JPARM TSI': Syntax error.", "<silent>"});
     qputenv("LFSCLNT_TIMEOUT_MS", "300");
     send(server);
     const Lines commands = server.commands();
