@@ -2,6 +2,7 @@
 
 #include "HostPrintJob.h"
 #include "HostReportFile.h"
+#include "HostStates.h"
 #include "HostTerminal.h"
 #include "HostWindows.h"
 #include "MenuGlobals.h"
@@ -18,16 +19,6 @@ Q_LOGGING_CATEGORY(lcHostDispatch, "veltrane.channel.dispatch")
 namespace {
 
 const QString kErrorMsg = QStringLiteral("~ERRORMSG~");
-const QString kCapture = QStringLiteral("Capture");
-const QString kRunOption = QStringLiteral("RunOption");
-const QString kReadRecord = QStringLiteral("ReadRecord");
-const QString kOpenAllFiles = QStringLiteral("OpenAllFiles");
-const QString kWriteRecord = QStringLiteral("WriteRecord");
-const QString kDeleteRecord = QStringLiteral("DeleteRecord");
-const QString kLockRecord = QStringLiteral("LockRecord");
-const QString kWriteHelpText = QStringLiteral("WriteHelpText");
-const QString kReadHelp = QStringLiteral("ReadHelp");
-const QString kFocusMarker = QStringLiteral("SY.DOS");
 
 QString trimBlanks(const QString &s, bool left, bool right)
 {
@@ -105,7 +96,7 @@ void HostDispatcher::yieldOnce()
 
 void HostDispatcher::setRequestState(const QString &state)
 {
-    const bool endsCapture = gRequestState == kCapture && state != kCapture;
+    const bool endsCapture = gRequestState == hoststate::Capture && state != hoststate::Capture;
     gRequestState = state;
     if (endsCapture)
         m_windows->SetCaptureLock(false);
@@ -120,7 +111,7 @@ void HostDispatcher::endReply(const QString &found)
 
 void HostDispatcher::ForceCaptureOff()
 {
-    if (gRequestState == kCapture)
+    if (gRequestState == hoststate::Capture)
         setRequestState(QString());
 }
 
@@ -180,7 +171,7 @@ void HostDispatcher::onCaseLogic(const Message &m)
     gScreenRecord = m.field(3);
     gOriginalRecord = m.field(4);
     gCaseValue = m.field(5);
-    setRequestState(QStringLiteral("ReturnCase"));
+    setRequestState(hoststate::ReturnCase);
 }
 
 void HostDispatcher::onGenOut(const Message &m)
@@ -253,7 +244,7 @@ void HostDispatcher::onListBox(const Message &m)
         return;
     }
     if (!gListAnswer.isEmpty()) {
-        setRequestState(QStringLiteral("ReturnAns"));
+        setRequestState(hoststate::ReturnAns);
         m_windows->FocusEntryField(gCurrentField);
     }
 }
@@ -267,7 +258,7 @@ void HostDispatcher::onMsgBox(const Message &m)
 void HostDispatcher::onCaptureOn(const Message &m)
 {
     m_windows->SetCaptureLock(true);
-    setRequestState(kCapture);
+    setRequestState(hoststate::Capture);
     gCaptureExport = blankToEmpty(m.field(2));
     gCaptureStrip = blankToEmpty(m.field(3));
     const QString info = m.field(4);
@@ -324,7 +315,7 @@ void HostDispatcher::onGetPassword(const Message &m)
 
 void HostDispatcher::onFieldHelp(const Message &m)
 {
-    setRequestState(kReadHelp);
+    setRequestState(hoststate::ReadHelp);
     replyPath(m);
 }
 
@@ -339,13 +330,13 @@ void HostDispatcher::onStopPrint(const Message &)
 void HostDispatcher::onErrorMsg(const Message &m)
 {
     const QString found = gRequestState;
-    if (found == kRunOption || found == kReadRecord) {
+    if (found == hoststate::RunOption || found == hoststate::ReadRecord) {
         replyPath(m);
         return;
     }
     // An error answer to a pending write, delete, lock, open or help store ends that wait as a
     // failure instead of leaving the requester waiting for a reply that will not come.
-    if (found == kOpenAllFiles) {
+    if (found == hoststate::OpenAllFiles) {
         // The requester shows gOpenError itself.
         gOpenFailed = true;
         gOpenError = m.field(2);
@@ -353,7 +344,7 @@ void HostDispatcher::onErrorMsg(const Message &m)
         return;
     }
     services::MsgBox(m.field(2));
-    if (found == kWriteRecord || found == kDeleteRecord || found == kLockRecord || found == kWriteHelpText)
+    if (found == hoststate::WriteRecord || found == hoststate::DeleteRecord || found == hoststate::LockRecord || found == hoststate::WriteHelpText)
         endReply(found);
 }
 
@@ -362,23 +353,23 @@ void HostDispatcher::onErrorMsg(const Message &m)
 void HostDispatcher::replyPath(const Message &m)
 {
     const QString found = gRequestState;
-    if (found == kRunOption) {
+    if (found == hoststate::RunOption) {
         const QString option = gMenuOption;
         gRequestState.clear();
         m_terminal.Send(option + gCR);
         yieldOnce();
-        if (m.word == kErrorMsg && !option.startsWith(kFocusMarker)) {
+        if (m.word == kErrorMsg && !option.startsWith(hoststate::FocusMarker)) {
             // The host runs the option in the terminal.
             if (gMenuLoaded != 0)
                 m_windows->HideMenu();
             m_windows->FocusTerminalWindow();
         }
-    } else if (found == kReadHelp) {
+    } else if (found == hoststate::ReadHelp) {
         m_windows->ShowHelpText(m.text);
-    } else if (found == kWriteHelpText) {
+    } else if (found == hoststate::WriteHelpText) {
         if (m.word != QLatin1String("OK"))
             services::MsgBox(QStringLiteral("Error updating Help Text ") + gLF + m.word);
-    } else if (found == kReadRecord) {
+    } else if (found == hoststate::ReadRecord) {
         if (m.word == kErrorMsg) {
             gReadFailed = true;
             gReadError = m.field(2);
@@ -388,20 +379,20 @@ void HostDispatcher::replyPath(const Message &m)
             gReadError.clear();
             gReadResult = m.text;
         }
-    } else if (found == kOpenAllFiles) {
+    } else if (found == hoststate::OpenAllFiles) {
         if (m.word == QLatin1String("~OPENERROR~")) {
             gOpenFailed = true;
             gOpenError = m.field(2);
         } else {
             gOpenFailed = false;
         }
-    } else if (found == kWriteRecord) {
+    } else if (found == hoststate::WriteRecord) {
         if (m.word == QLatin1String("~WRITERROR~"))
             services::MsgBox(m.field(2));
-    } else if (found == kDeleteRecord) {
+    } else if (found == hoststate::DeleteRecord) {
         if (m.word == QLatin1String("~DELETERROR~"))
             services::MsgBox(m.field(2));
-    } else if (found == kLockRecord) {
+    } else if (found == hoststate::LockRecord) {
         // The lock reply carries nothing the client evaluates.
     } else {
         qCWarning(lcHostDispatch) << "unexpected host message in state" << found << ":" << m.word;

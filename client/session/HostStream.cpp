@@ -1,5 +1,6 @@
 #include "HostStream.h"
 
+#include "HostStates.h"
 #include "MenuGlobals.h"
 #include "Utilities.h"
 
@@ -9,12 +10,7 @@ Q_LOGGING_CATEGORY(lcHostStream, "veltrane.channel.stream")
 
 namespace {
 
-const QString kLogin = QStringLiteral("Login");
-const QString kPassword = QStringLiteral("Password");
-const QString kSendKeys = QStringLiteral("SendKeys");
-const QString kCapture = QStringLiteral("Capture");
 const QString kNoPasswordPrompt = QStringLiteral("NONE");
-const QString kFocusMarker = QStringLiteral("SY.DOS");
 
 int clampPosition(qsizetype p)
 {
@@ -107,13 +103,13 @@ void HostStream::feedInsideFrame(const QString &chunk, qsizetype from, QChar mag
 void HostStream::terminalText(const QString &chunk)
 {
     const QString &state = gRequestState;
-    if (state == kLogin && onLogin(chunk))
+    if (state == hoststate::Login && onLogin(chunk))
         return;
-    if (state == kPassword && onPassword(chunk))
+    if (state == hoststate::Password && onPassword(chunk))
         return;
-    if (state == kSendKeys && onSendKeys(chunk))
+    if (state == hoststate::SendKeys && onSendKeys(chunk))
         return;
-    if (state == kCapture) {
+    if (state == hoststate::Capture) {
         onCapture(chunk);
         return;
     }
@@ -126,9 +122,9 @@ bool HostStream::onLogin(const QString &chunk)
         return false;
     m_sink.Send(gSessionUser + gCR);
     if (gPwdString != kNoPasswordPrompt)
-        gRequestState = kPassword;
+        gRequestState = hoststate::Password;
     else if (!gSendKeys.isEmpty())
-        gRequestState = kSendKeys;
+        gRequestState = hoststate::SendKeys;
     else
         gRequestState.clear();
     return true;
@@ -140,7 +136,7 @@ bool HostStream::onPassword(const QString &chunk)
         return false;
     m_sink.Send(gSessionPassword + gCR);
     if (!gSendKeys.isEmpty())
-        gRequestState = kSendKeys;
+        gRequestState = hoststate::SendKeys;
     else
         gRequestState.clear();
     return true;
@@ -157,7 +153,7 @@ bool HostStream::onSendKeys(const QString &chunk)
         return true;
     for (const QChar c : keys)
         m_sink.Send(QString(c));
-    if (!keys.startsWith(kFocusMarker))
+    if (!keys.startsWith(hoststate::FocusMarker))
         m_sink.FocusTerminal();
     return true;
 }

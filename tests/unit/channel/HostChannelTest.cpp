@@ -135,15 +135,21 @@ TEST_F(HostChannelTest, MissingPrinterSaysSoOnceAndDisplaysInstead)
 
 // ---- nested dispatch --------------------------------------------------------------------------
 
+// What a modal window or message box does while it is open: runs an event loop of its own.
+void runModalLoop()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 TEST_F(HostChannelTest, MessageArrivingWhileABoxIsOpenIsHandledInsideItOnce)
 {
     gRequestState = QStringLiteral("WriteRecord");
     ui.whileOpen = [this](const QString &) {
         // The user leaves the box open; the host goes on. The box's own event loop runs.
         receive("{M}~CASELOGIC~{FS}RETURN{FS}S2{FS}O2{FS}V2{M}");
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, &QEventLoop::quit);
-        loop.exec();
+        runModalLoop();
     };
     receive("{M}~WRITERROR~{FS}Locked by 7{M}");
     settle();
@@ -155,20 +161,22 @@ TEST_F(HostChannelTest, MessageArrivingWhileABoxIsOpenIsHandledInsideItOnce)
     EXPECT_EQ(gRequestState, QStringLiteral("ReturnCase"));
 }
 
-TEST_F(HostChannelTest, OuterDispatchKeepsItsOwnFieldsAfterANestedOne)
+TEST_F(HostChannelTest, WindowKeepsTheMessageThatOpenedItAfterANestedOne)
 {
     // Both arrive in one chunk; the second is dispatched while the first is inside a modal list.
-    windows.onList = [](const QString &) {
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, &QEventLoop::quit);
-        loop.exec();
+    QString listMessageAfterLoop, hostReplyAfterLoop;
+    windows.onList = [&](const QString &message) {
+        runModalLoop();
+        listMessageAfterLoop = message;
+        hostReplyAfterLoop = gHostReply;
     };
     receive("{M}~LISTBOX~{FS}first{M}{M}~MSGBOX~{FS}T{FS}second{M}");
     settle();
     EXPECT_EQ(journal, Journal({QStringLiteral("display:"), H("list:~LISTBOX~{FS}first"),
                                 QStringLiteral("box:T|second"), QStringLiteral("boxClosed"), H("send:{CR}"),
                                 QStringLiteral("focusEmulator")}));
-    EXPECT_EQ(gHostReply, H("~MSGBOX~{FS}T{FS}second"));
+    EXPECT_EQ(listMessageAfterLoop, H("~LISTBOX~{FS}first"));
+    EXPECT_EQ(hostReplyAfterLoop, H("~MSGBOX~{FS}T{FS}second"));
 }
 
 TEST_F(HostChannelTest, WaitInsideADispatchSeesItsReply)
