@@ -235,6 +235,12 @@ TEST_F(FaxProtocolTest, AFileAttachmentReadsOnlyARegularFile)
     const QString fifo = home.filePath("pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QDir(home.path()).mkdir("folder");
+    const QString huge = home.filePath("huge.txt");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(LFS_MAX_ATTACHMENT + 1)); // sparse: nothing is written
+    }
 
     const struct {
         QString path;
@@ -243,6 +249,7 @@ TEST_F(FaxProtocolTest, AFileAttachmentReadsOnlyARegularFile)
         {home.filePath("folder"), LFS_E_NOT_REGULAR},
         {fifo, LFS_E_NOT_REGULAR},
         {home.filePath("missing.txt"), ENOENT},
+        {huge, EFBIG},
     };
     const Lines upToAttach = {"USER \"faxuser\"", "JNEW", "JPARM DIALSTRING \"555-0199\"", "JPARM TSI \"555-0100\"",
                               "JPARM JOBINFO \"Invoice 17\"", "QUIT"};
