@@ -62,6 +62,13 @@ TEST(LfsLibrary, PathsFromTheEnvironmentAndTheSetting)
 {
     EnvGuard env("VELTRANE_LFSCLNT");
     const QString bin = binDir();
+    // A directory whose library file is not a shared library.
+    QTemporaryDir notALibrary;
+    {
+        QFile f(QDir(notALibrary.path()).filePath("liblfsclnt.so"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not an ELF file\n");
+    }
     const struct {
         QString setting;
         QString environment;
@@ -74,7 +81,7 @@ TEST(LfsLibrary, PathsFromTheEnvironmentAndTheSetting)
         {{}, QDir(bin).filePath("no-such-lib.so"), faxlib::kErrFileNotFound},
         {bin, "relative", 0},                               // the setting comes first
         {"relative/dir", bin, faxlib::kErrFileNotFound},
-        {QDir(bin).filePath("test_faxlib"), {}, faxlib::kErrLoadingLibrary}, // not a library
+        {notALibrary.path(), {}, faxlib::kErrLoadingLibrary},
     };
     for (const auto &row : rows) {
         if (row.environment.isEmpty())
