@@ -22,7 +22,9 @@
 //    command's effect on the state is in place before later host output is routed. An event loop
 //    started during such a yield (a dialog, a wait) is deeper and processes host data again.
 //  - Waits for a host reply use WaitForReply: a local event loop, no polling, that ends when the
-//    awaited state has changed, when the connection is lost, or when the program quits.
+//    awaited state has changed, when the connection is lost, or when the program quits. A wait
+//    made of repeated processEvents calls would run at the level of a held yield and never see
+//    its reply; it must be an event loop.
 //  - Failures of the report file or the printer are told once, from the event loop after the
 //    chunk has been handled (never from inside the splitter), and lose no host output: the chunk
 //    goes to the display instead.
