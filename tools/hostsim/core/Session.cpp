@@ -22,6 +22,7 @@ constexpr int TtypeSend = 1;
 constexpr int TtypeIs = 0;
 
 constexpr qsizetype MaxFrame = 16 * 1024 * 1024;
+constexpr qsizetype MaxLine = 64 * 1024;
 constexpr qint64 FloodPiece = 4096;
 constexpr qint64 FloodBacklog = 256 * 1024;
 // After a host message the next output waits this long, so that it reaches the client in a
@@ -431,6 +432,10 @@ void Session::receive(const QByteArray &bytes)
                 if (echoing())
                     echo += QStringLiteral("\b \b");
             }
+            continue;
+        }
+        if (m_line.size() >= MaxLine) {
+            m_received += c; // an endless line is cut, not buffered without bound
             continue;
         }
         m_line += c;
