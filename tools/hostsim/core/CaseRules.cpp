@@ -3,7 +3,6 @@
 #include "MultiValue.h"
 #include "Tokens.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace hostsim {
@@ -38,14 +37,9 @@ bool isNumber(const QString &v)
 
 bool CaseRules::load(const QString &path, QString *error)
 {
-    QFile f(path);
-    if (!f.exists())
-        return true;
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+    QStringList lines;
+    if (!readLines(path, &lines, error))
         return false;
-    }
-    const QStringList lines = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         QString why;
         if (!addRule(lines[i], &why)) {

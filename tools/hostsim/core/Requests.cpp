@@ -78,15 +78,23 @@ HostReply RequestHandler::read(const QStringList &f)
     return reply({*record});
 }
 
+std::optional<HostReply> RequestHandler::refuseChange(const QString &errorWord, const QString &file,
+                                                      const QString &key, int session) const
+{
+    if (!m_store.hasFile(file))
+        return reply({errorWord, noFile(file)});
+    if (const auto holder = m_store.lockedByOther(file, key, session))
+        return reply({errorWord, lockedBy(file, key, *holder)});
+    return std::nullopt;
+}
+
 HostReply RequestHandler::write(const QStringList &f, int session)
 {
     const QString file = arg(f, 1), key = arg(f, 2);
     if (f.size() < 4 || file.isEmpty() || key.isEmpty())
         return reply({WriteError, QStringLiteral("WRITE needs a file name, an item key and a record")});
-    if (!m_store.hasFile(file))
-        return reply({WriteError, noFile(file)});
-    if (const auto holder = m_store.lockedByOther(file, key, session))
-        return reply({WriteError, lockedBy(file, key, *holder)});
+    if (const auto refused = refuseChange(WriteError, file, key, session))
+        return *refused;
     m_store.write(file, key, f[3]);
     return reply({Ok});
 }
@@ -96,10 +104,8 @@ HostReply RequestHandler::remove(const QStringList &f, int session)
     const QString file = arg(f, 1), key = arg(f, 2);
     if (f.size() < 3 || file.isEmpty() || key.isEmpty())
         return reply({DeleteError, QStringLiteral("DELETE needs a file name and an item key")});
-    if (!m_store.hasFile(file))
-        return reply({DeleteError, noFile(file)});
-    if (const auto holder = m_store.lockedByOther(file, key, session))
-        return reply({DeleteError, lockedBy(file, key, *holder)});
+    if (const auto refused = refuseChange(DeleteError, file, key, session))
+        return *refused;
     if (!m_store.remove(file, key))
         return reply({DeleteError, notOnFile(file, key)});
     return reply({Ok});

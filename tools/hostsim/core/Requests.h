@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace hostsim {
 
 struct HostReply {
@@ -27,6 +29,10 @@ public:
     HostReply handle(const QStringList &request, int session, const QString &user);
 
 private:
+    // The error reply for a write or delete of a missing file or of a record that another
+    // session holds locked; nullopt when the change may go ahead.
+    std::optional<HostReply> refuseChange(const QString &errorWord, const QString &file,
+                                          const QString &key, int session) const;
     HostReply read(const QStringList &f);
     HostReply write(const QStringList &f, int session);
     HostReply remove(const QStringList &f, int session);

@@ -2,6 +2,8 @@
 
 #include "MultiValue.h"
 
+#include <QFile>
+
 namespace hostsim {
 
 namespace {
@@ -101,6 +103,20 @@ bool tokenize(const QString &line, QList<Token> *tokens, QString *error)
         }
         tokens->append(t);
     }
+    return true;
+}
+
+bool readLines(const QString &path, QStringList *lines, QString *error)
+{
+    lines->clear();
+    QFile f(path);
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    *lines = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
     return true;
 }
 

@@ -18,6 +18,10 @@ struct Token {
 // string or a bad escape.
 bool tokenize(const QString &line, QList<Token> *tokens, QString *error);
 
+// The lines of one of the simulator's own text files (Latin-1). A missing file is no error: it
+// has no lines. False with an error when the file exists but cannot be read.
+bool readLines(const QString &path, QStringList *lines, QString *error);
+
 // Parses "500ms", "2s", "1.5s" or a bare number of milliseconds; -1 when it is none of these.
 int parseDuration(const QString &text);
 

@@ -2,20 +2,14 @@
 
 #include "Tokens.h"
 
-#include <QFile>
 
 namespace hostsim {
 
 bool Users::load(const QString &path, QString *error)
 {
-    QFile f(path);
-    if (!f.exists())
-        return true;
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+    QStringList lines;
+    if (!readLines(path, &lines, error))
         return false;
-    }
-    const QStringList lines = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         QList<Token> tokens;
         QString why;
