@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QtMath>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -296,20 +297,27 @@ void VT::applyFont()
     f.setBold(m_fontInfo.Bold);
     f.setItalic(m_fontInfo.Italic);
     f.setKerning(false);
+    f.setHintingPreference(QFont::PreferFullHinting);
     m_fontInfo.Name = QFontInfo(f).family();
+
+    // Cells are whole pixels; a fractional glyph advance is evened out with letter spacing so a
+    // run drawn in one call puts every glyph on its own cell.
+    const qreal advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char('W'));
+    m_cellW = std::max(1, qRound(advance));
+    f.setLetterSpacing(QFont::AbsoluteSpacing, m_cellW - advance);
     m_font[0] = f;
     m_font[1] = f;
-    m_font[1].setItalic(true);
+    m_font[1].setItalic(!f.italic());
     QWidget::setFont(f);
 
-    const QFontMetrics fm(f);
-    m_cellW = std::max(1, fm.horizontalAdvance(QLatin1Char('W')));
-    m_cellH = std::max(1, fm.height());
-    m_ascent = fm.ascent();
-    // Runs are drawn in one call only when every glyph we show has the cell's width.
+    const QFontMetricsF fm(f);
+    m_cellH = std::max(1, qCeil(fm.height()));
+    m_ascent = qRound(fm.ascent());
+    // Runs are drawn in one call only when every glyph we show has the cell's width (a glyph from
+    // a fall-back font may not); otherwise each character is placed on its cell.
     m_monospace = true;
-    for (const char16_t c : {u'i', u'.', u'm', u'\u00e9', u'\u00fe', u'\u2500', u'\u253c'})
-        if (fm.horizontalAdvance(QChar(c)) != m_cellW)
+    for (const char16_t c : {u'i', u'.', u'm', u'\u00e9', u'\u00fe', u'\u00df'})
+        if (std::abs(fm.horizontalAdvance(QChar(c)) - m_cellW) > 0.02)
             m_monospace = false;
     updateGeometry();
     m_pendingUpdate += rect();
@@ -688,6 +696,49 @@ void VT::resizeEvent(QResizeEvent *)
 
 // ---- drawing --------------------------------------------------------------------------------
 
+// Line-drawing characters as lines through the cell, so that they join with their neighbours
+// whatever font is in use; false for other characters.
+bool VT::drawLineChar(QPainter &p, const QRect &cell, char32_t c, const QColor &colour) const
+{
+    enum { Left = 1, Right = 2, Up = 4, Down = 8 };
+    int arms = 0;
+    int scanLine = -1; // horizontal scan lines 1, 3, 7, 9 of the VT100 set, in ninths of the cell
+    switch (c) {
+    case 0x2500: arms = Left | Right; break;
+    case 0x2502: arms = Up | Down; break;
+    case 0x250C: arms = Right | Down; break;
+    case 0x2510: arms = Left | Down; break;
+    case 0x2514: arms = Up | Right; break;
+    case 0x2518: arms = Up | Left; break;
+    case 0x251C: arms = Up | Down | Right; break;
+    case 0x2524: arms = Up | Down | Left; break;
+    case 0x252C: arms = Left | Right | Down; break;
+    case 0x2534: arms = Left | Right | Up; break;
+    case 0x253C: arms = Left | Right | Up | Down; break;
+    case 0x23BA: scanLine = 0; break;
+    case 0x23BB: scanLine = 2; break;
+    case 0x23BC: scanLine = 6; break;
+    case 0x23BD: scanLine = 8; break;
+    default: return false;
+    }
+    const int t = std::max(1, m_cellH / 16);
+    if (scanLine >= 0) {
+        p.fillRect(cell.x(), cell.y() + scanLine * (m_cellH - t) / 8, cell.width(), t, colour);
+        return true;
+    }
+    const int cx = cell.x() + (cell.width() - t) / 2;
+    const int cy = cell.y() + (cell.height() - t) / 2;
+    if (arms & Left)
+        p.fillRect(cell.x(), cy, cx - cell.x() + t, t, colour);
+    if (arms & Right)
+        p.fillRect(cx, cy, cell.right() - cx + 1, t, colour);
+    if (arms & Up)
+        p.fillRect(cx, cell.y(), t, cy - cell.y() + t, colour);
+    if (arms & Down)
+        p.fillRect(cx, cy, t, cell.bottom() - cy + 1, colour);
+    return true;
+}
+
 QColor VT::colourOf(uint32_t c, bool fg, bool bold) const
 {
     if (c == VtCell::kDefault) {
@@ -731,21 +782,42 @@ void VT::paintRow(QPainter &p, int viewRow, const std::vector<VtCell> &cells)
             std::swap(fg, bg);
         const QRect box(start * m_cellW, y, (end - start) * m_cellW, m_cellH);
         p.fillRect(box, bg);
+        // Latin-1 text goes out as one run; line-drawing characters are drawn as lines on the
+        // cell grid, and other glyphs (from fall-back fonts, other widths) each on its own cell.
         run.resize(end - start);
         bool blank = true;
+        bool special = false;
         for (int i = start; i < end; ++i) {
             const char32_t c = vtchars::displayChar(cells[size_t(i)].ch);
+            if (c > 0xFF) {
+                special = true;
+                run[i - start] = QLatin1Char(' ');
+                continue;
+            }
             run[i - start] = c ? QChar(char16_t(c)) : QLatin1Char(' ');
             blank = blank && (c == 0 || c == U' ');
         }
+        p.setPen(fg);
+        const QFont &font = m_font[(first.attrs & VtCell::Italic) ? 1 : 0];
+        if (p.font() != font)
+            p.setFont(font);
         if (!blank) {
-            p.setPen(fg);
-            p.setFont(m_font[(first.attrs & VtCell::Italic) ? 1 : 0]);
             if (m_monospace) {
                 p.drawText(QPoint(box.x(), y + m_ascent), run);
             } else {
                 for (int i = 0; i < run.size(); ++i)
-                    p.drawText(QPoint(box.x() + i * m_cellW, y + m_ascent), QString(run.at(i)));
+                    if (run.at(i) != QLatin1Char(' '))
+                        p.drawText(QPoint(box.x() + i * m_cellW, y + m_ascent), QString(run.at(i)));
+            }
+        }
+        if (special) {
+            for (int i = start; i < end; ++i) {
+                const char32_t c = vtchars::displayChar(cells[size_t(i)].ch);
+                if (c <= 0xFF)
+                    continue;
+                const QRect cellBox(i * m_cellW, y, m_cellW, m_cellH);
+                if (!drawLineChar(p, cellBox, c, fg))
+                    p.drawText(cellBox, Qt::AlignCenter, QString(QChar(char16_t(c))));
             }
         }
         if (first.attrs & VtCell::Underline)

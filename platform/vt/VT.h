@@ -160,6 +160,7 @@ private:
     void readViewRow(int viewRow, std::vector<VtCell> &out) const;
     QColor colourOf(uint32_t c, bool fg, bool bold) const;
     void paintRow(QPainter &p, int viewRow, const std::vector<VtCell> &cells);
+    bool drawLineChar(QPainter &p, const QRect &cell, char32_t c, const QColor &colour) const;
 
     std::unique_ptr<TerminalModel> m_model;
     std::unique_ptr<PassThroughPrinter> m_defaultPrinter;
