@@ -2,9 +2,9 @@
 
 #include "MenuGlobals.h"
 #include "TelnetControl.h"
+#include "VT.h"
 #include "mdiMain.h"
 
-#include <QFrame>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -49,15 +49,8 @@ frmTelnet::frmTelnet()
     TELNET1 = factory() ? factory()(this) : new TelnetControl(this);
     TELNET1->setObjectName(QStringLiteral("TELNET1"));
 
-    // The emulator's own widget takes this place when the terminal lands.
-    auto *placeholder = new QFrame(this);
-    placeholder->setObjectName(QStringLiteral("VT2201"));
-    placeholder->setAutoFillBackground(true);
-    QPalette pal = placeholder->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    placeholder->setPalette(pal);
-    placeholder->setFocusPolicy(Qt::StrongFocus);
-    VT2201 = placeholder;
+    VT2201 = new VT(this);
+    VT2201->setObjectName(QStringLiteral("VT2201"));
 
     mdiMain &main = mdiMain::instance();
     m_subWindow = main.mdiArea->addSubWindow(this);

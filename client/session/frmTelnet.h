@@ -8,6 +8,7 @@
 
 class QMdiSubWindow;
 class TelnetControl;
+class VT;
 
 class frmTelnet : public QWidget
 {
@@ -28,7 +29,7 @@ public:
     void FocusTerminal();
 
     TelnetControl *TELNET1 = nullptr;
-    QWidget *VT2201 = nullptr;
+    VT *VT2201 = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
