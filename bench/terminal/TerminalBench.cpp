@@ -53,7 +53,7 @@ const QByteArray &HostOutput()
     return data;
 }
 
-void BM_BareVtermWrite(benchmark::State &state)
+void BM_terminal_throughput_bare_vterm(benchmark::State &state)
 {
     const QByteArray &data = HostOutput();
     for (auto _ : state) {
@@ -67,9 +67,9 @@ void BM_BareVtermWrite(benchmark::State &state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
 }
-BENCHMARK(BM_BareVtermWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_terminal_throughput_bare_vterm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_Display(benchmark::State &state)
+void BM_terminal_throughput_Display(benchmark::State &state)
 {
     const QString text = QString::fromLatin1(HostOutput());
     for (auto _ : state) {
@@ -80,7 +80,7 @@ void BM_Display(benchmark::State &state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
-BENCHMARK(BM_Display)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_terminal_throughput_Display)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A dense screen: every cell written, attributes changing every few cells.
 QByteArray DenseScreen(int rows, int cols)
@@ -98,7 +98,7 @@ QByteArray DenseScreen(int rows, int cols)
     return s + "\x1b[m";
 }
 
-void BM_PaintWidget(benchmark::State &state)
+void BM_terminal_paint_widget(benchmark::State &state)
 {
     const int rows = int(state.range(0));
     const int cols = int(state.range(1));
@@ -111,14 +111,14 @@ void BM_PaintWidget(benchmark::State &state)
     vt.flushInput();
     QImage img(vt.size(), QImage::Format_RGB32);
     for (auto _ : state) {
-        vt.render(&img);
+        vt.render(&img, QPoint(), QRegion(), QWidget::RenderFlags()); // the terminal, not its scroll bar
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_PaintWidget)->Args({24, 80})->Args({50, 132})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_terminal_paint_widget)->Args({24, 80})->Args({50, 132})->Unit(benchmark::kMicrosecond);
 
 // The same text, drawn directly: one fillRect and one drawText per run of equal attributes.
-void BM_PaintPlain(benchmark::State &state)
+void BM_terminal_paint_plain(benchmark::State &state)
 {
     const int rows = int(state.range(0));
     const int cols = int(state.range(1));
@@ -161,7 +161,7 @@ void BM_PaintPlain(benchmark::State &state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_PaintPlain)->Args({24, 80})->Args({50, 132})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_terminal_paint_plain)->Args({24, 80})->Args({50, 132})->Unit(benchmark::kMicrosecond);
 
 long residentKiB()
 {
@@ -176,10 +176,11 @@ long residentKiB()
 
 // 32 MiB through Display in a shown widget, the event loop running: how long the loop was ever
 // kept from turning, how often the widget painted, and what memory the flood left behind.
-void BM_Flood(benchmark::State &state)
+void BM_terminal_flood(benchmark::State &state)
 {
     constexpr int kBufferRows = 5000;
     double maxStall = 0, paintsPerSecond = 0, growthMiB = 0, capMiB = 0;
+    HostOutput(); // the input itself is not the terminal's memory
     for (auto _ : state) {
         VT vt;
         vt.setBufferRows(kBufferRows);
@@ -220,7 +221,7 @@ void BM_Flood(benchmark::State &state)
                 "memory growth %.1f MiB (limit %.1f)\n",
                 maxStall, paintsPerSecond, growthMiB, capMiB + 20);
 }
-BENCHMARK(BM_Flood)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_terminal_flood)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -235,9 +236,9 @@ public:
     {
         ConsoleReporter::Finalize();
         std::printf("\nratios (same run)\n");
-        ratio("throughput Display / bare libvterm", "BM_BareVtermWrite/iterations:3", "BM_Display/iterations:3", 0.9);
-        ratio("paint 80x24 widget / plain", "BM_PaintPlain/24/80", "BM_PaintWidget/24/80", 0.8);
-        ratio("paint 132x50 widget / plain", "BM_PaintPlain/50/132", "BM_PaintWidget/50/132", 0.8);
+        ratio("throughput Display / bare libvterm", "BM_terminal_throughput_bare_vterm/iterations:3", "BM_terminal_throughput_Display/iterations:3", 0.9);
+        ratio("paint 80x24 widget / plain", "BM_terminal_paint_plain/24/80", "BM_terminal_paint_widget/24/80", 0.8);
+        ratio("paint 132x50 widget / plain", "BM_terminal_paint_plain/50/132", "BM_terminal_paint_widget/50/132", 0.8);
     }
 
 private:

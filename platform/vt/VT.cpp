@@ -450,9 +450,9 @@ void VT::Display(const QString &latin1Text)
 {
     if (latin1Text.isEmpty())
         return;
-    if (std::any_of(latin1Text.cbegin(), latin1Text.cend(), [](QChar c) { return c.unicode() > 0xFF; }))
-        qCWarning(lcVt) << "Display text holds characters above U+00FF; shown as '?'";
-    m_input.push_back(latin1Text.toLatin1());
+    // Shared, not copied: each piece is converted to bytes as it is fed, so a large input costs
+    // the event loop nothing up front.
+    m_input.push_back(latin1Text);
     if (!m_processing)
         processInput(kSliceBudgetMs);
 }
@@ -469,14 +469,25 @@ void VT::processInput(qint64 budgetMs)
     QElapsedTimer clock;
     clock.start();
     while (!m_input.empty()) {
-        const QByteArray &front = m_input.front();
+        const QString &front = m_input.front();
         const qsizetype n = std::min(kFeedPiece, front.size() - m_inputOffset);
-        m_model->feed(front.constData() + m_inputOffset, size_t(n));
+        m_piece.resize(n);
+        const QChar *from = front.constData() + m_inputOffset;
+        char *to = m_piece.data();
+        bool wide = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = from[i].unicode();
+            wide |= c > 0xFF;
+            to[i] = c > 0xFF ? '?' : char(c);
+        }
+        if (wide)
+            qCWarning(lcVt) << "Display text holds characters above U+00FF; shown as '?'";
         m_inputOffset += n;
         if (m_inputOffset >= front.size()) {
             m_input.pop_front();
             m_inputOffset = 0;
         }
+        m_model->feed(m_piece.constData(), size_t(n));
         // Answers go out between pieces, outside the filter and libvterm; a handler may Display
         // (local echo), which queues behind what is pending here.
         QPointer<VT> alive(this);

@@ -167,8 +167,9 @@ private:
     QScrollBar *m_scrollBar = nullptr;
 
     // Display input not yet processed: chunks, and the offset into the first.
-    std::deque<QByteArray> m_input;
+    std::deque<QString> m_input;
     qsizetype m_inputOffset = 0;
+    QByteArray m_piece; // the piece being fed, as bytes
     bool m_processing = false;
     bool m_inputScheduled = false;
 

@@ -22,43 +22,184 @@ uint32_t colour(const VTermColor &c, bool fg)
 
 } // namespace
 
-static VtCell convertCell(const VTermScreenCell &c);
-
+// libvterm's state-layer callbacks, with access to the grid.
 struct VtScreenCallbacks {
-    static int onDamage(VTermRect rect, void *user);
-    static int onMoveRect(VTermRect dest, VTermRect src, void *user);
-    static int onMoveCursor(VTermPos pos, VTermPos oldpos, int visible, void *user);
-    static int onSetTermProp(VTermProp prop, VTermValue *val, void *user);
-    static int onBell(void *user);
-    static int onPushLine(int cols, const VTermScreenCell *cells, void *user);
-    static void onOutput(const char *s, size_t len, void *user);
+    static VtScreen *self(void *user) { return static_cast<VtScreen *>(user); }
+
+    static int putGlyph(VTermGlyphInfo *info, VTermPos pos, void *user)
+    {
+        VtScreen *s = self(user);
+        if (pos.row < 0 || pos.row >= s->m_rows || pos.col < 0 || pos.col >= s->m_cols)
+            return 1;
+        auto &row = s->m_grid[size_t(pos.row)];
+        VtCell &c = row[size_t(pos.col)];
+        c = s->m_pen;
+        c.ch = info->chars[0];
+        // A double-width character covers the next cell too; it reads as a blank there.
+        for (int i = 1; i < info->width && pos.col + i < s->m_cols; ++i) {
+            row[size_t(pos.col + i)] = s->m_pen;
+            row[size_t(pos.col + i)].ch = U' ';
+        }
+        s->markRows(pos.row, pos.row + 1);
+        return 1;
+    }
+
+    static int moveCursor(VTermPos pos, VTermPos oldpos, int, void *user)
+    {
+        VtScreen *s = self(user);
+        s->m_cursorRow = pos.row;
+        s->m_cursorCol = pos.col;
+        s->markRows(oldpos.row, oldpos.row + 1);
+        s->markRows(pos.row, pos.row + 1);
+        return 1;
+    }
+
+    static int scrollRect(VTermRect rect, int downward, int rightward, void *user)
+    {
+        VtScreen *s = self(user);
+        // Only whole rows are rotated here; anything else goes back to libvterm, which moves and
+        // erases cells through moveRect and erase.
+        if (rightward != 0 || rect.start_col != 0 || rect.end_col != s->m_cols)
+            return 0;
+        const int height = rect.end_row - rect.start_row;
+        if (height <= 0 || downward == 0)
+            return 1;
+        const int n = std::min(std::abs(downward), height);
+        auto first = s->m_grid.begin() + rect.start_row;
+        auto last = s->m_grid.begin() + rect.end_row;
+        if (downward > 0) {
+            if (rect.start_row == 0) {
+                for (int i = 0; i < n; ++i) {
+                    ++s->m_linesScrolled;
+                    s->m_scrollback.push(s->m_grid[size_t(i)].data(), s->m_cols);
+                }
+            }
+            std::rotate(first, first + n, last);
+            for (int r = rect.end_row - n; r < rect.end_row; ++r)
+                s->blank(r, 0, s->m_cols);
+        } else {
+            std::rotate(first, last - n, last);
+            for (int r = rect.start_row; r < rect.start_row + n; ++r)
+                s->blank(r, 0, s->m_cols);
+        }
+        s->markRows(rect.start_row, rect.end_row);
+        return 1;
+    }
+
+    static int moveRect(VTermRect dest, VTermRect src, void *user)
+    {
+        VtScreen *s = self(user);
+        const int width = src.end_col - src.start_col;
+        const int height = src.end_row - src.start_row;
+        auto copyRow = [&](int i) {
+            const auto &from = s->m_grid[size_t(src.start_row + i)];
+            auto &to = s->m_grid[size_t(dest.start_row + i)];
+            std::vector<VtCell> tmp(from.begin() + src.start_col, from.begin() + src.start_col + width);
+            std::copy(tmp.begin(), tmp.end(), to.begin() + dest.start_col);
+        };
+        if (dest.start_row <= src.start_row)
+            for (int i = 0; i < height; ++i)
+                copyRow(i);
+        else
+            for (int i = height - 1; i >= 0; --i)
+                copyRow(i);
+        s->markRows(dest.start_row, dest.end_row);
+        return 1;
+    }
+
+    static int erase(VTermRect rect, int, void *user)
+    {
+        VtScreen *s = self(user);
+        for (int r = std::max(0, rect.start_row); r < std::min(rect.end_row, s->m_rows); ++r)
+            s->blank(r, rect.start_col, rect.end_col);
+        s->markRows(rect.start_row, rect.end_row);
+        return 1;
+    }
+
+    static int initPen(void *user)
+    {
+        self(user)->m_pen = VtCell{};
+        return 1;
+    }
+
+    static int setPenAttr(VTermAttr attr, VTermValue *val, void *user)
+    {
+        VtCell &pen = self(user)->m_pen;
+        auto flag = [&](uint8_t bit, bool on) { pen.attrs = on ? (pen.attrs | bit) : (pen.attrs & ~bit); };
+        switch (attr) {
+        case VTERM_ATTR_BOLD: flag(VtCell::Bold, val->boolean); break;
+        case VTERM_ATTR_UNDERLINE: flag(VtCell::Underline, val->number != 0); break;
+        case VTERM_ATTR_ITALIC: flag(VtCell::Italic, val->boolean); break;
+        case VTERM_ATTR_BLINK: flag(VtCell::Blink, val->boolean); break;
+        case VTERM_ATTR_REVERSE: flag(VtCell::Reverse, val->boolean); break;
+        case VTERM_ATTR_STRIKE: flag(VtCell::Strike, val->boolean); break;
+        case VTERM_ATTR_FOREGROUND: pen.fg = colour(val->color, true); break;
+        case VTERM_ATTR_BACKGROUND: pen.bg = colour(val->color, false); break;
+        default: break;
+        }
+        return 1;
+    }
+
+    static int setTermProp(VTermProp prop, VTermValue *val, void *user)
+    {
+        VtScreen *s = self(user);
+        switch (prop) {
+        case VTERM_PROP_CURSORVISIBLE:
+            s->m_cursorVisible = val->boolean;
+            break;
+        case VTERM_PROP_CURSORSHAPE:
+            s->m_cursorShape = val->number == VTERM_PROP_CURSORSHAPE_UNDERLINE ? VtScreen::CursorShape::Underline
+                             : val->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT  ? VtScreen::CursorShape::Bar
+                                                                               : VtScreen::CursorShape::Block;
+            break;
+        default:
+            return 1;
+        }
+        s->markRows(s->m_cursorRow, s->m_cursorRow + 1);
+        return 1;
+    }
+
+    static int bell(void *user)
+    {
+        ++self(user)->m_bells;
+        return 1;
+    }
+
+    static int resize(int, int, VTermPos *delta, void *user)
+    {
+        // The grid has already been resized; tell libvterm how far the rows moved up.
+        delta->row -= self(user)->m_resizeDrop;
+        return 1;
+    }
+    static int setLineInfo(int, const VTermLineInfo *, const VTermLineInfo *, void *) { return 1; }
+
+    static void output(const char *, size_t len, void *)
+    {
+        // Every answer the host may get is built by HostFilter; libvterm's own are dropped.
+        qCDebug(lcVt) << "emulator answer dropped," << len << "bytes";
+    }
 };
 
 VtScreen::VtScreen(int rows, int cols, int bufferRows) : m_scrollback(bufferRows)
 {
     m_rows = std::clamp(rows, 1, 500);
     m_cols = std::clamp(cols, 1, 500);
-    m_vt = vterm_new(m_rows, m_cols);
-    vterm_set_utf8(m_vt, 1);
-    vterm_output_set_callback(m_vt, &VtScreenCallbacks::onOutput, this);
-    m_screen = vterm_obtain_screen(m_vt);
-    m_state = vterm_obtain_state(m_vt);
-
-    static const VTermScreenCallbacks callbacks = {
-        &VtScreenCallbacks::onDamage,
-        &VtScreenCallbacks::onMoveRect,
-        &VtScreenCallbacks::onMoveCursor,
-        &VtScreenCallbacks::onSetTermProp,
-        &VtScreenCallbacks::onBell,
-        nullptr,
-        &VtScreenCallbacks::onPushLine,
-        nullptr,
-    };
-    vterm_screen_set_callbacks(m_screen, &callbacks, this);
-    vterm_screen_set_damage_merge(m_screen, VTERM_DAMAGE_SCROLL);
+    m_grid.assign(size_t(m_rows), std::vector<VtCell>(size_t(m_cols)));
     m_damage.assign(size_t(m_rows), true);
     m_damaged = true;
-    vterm_screen_reset(m_screen, 1);
+
+    m_vt = vterm_new(m_rows, m_cols);
+    vterm_set_utf8(m_vt, 1);
+    vterm_output_set_callback(m_vt, &VtScreenCallbacks::output, this);
+    m_state = vterm_obtain_state(m_vt);
+    static const VTermStateCallbacks callbacks = {
+        &VtScreenCallbacks::putGlyph,   &VtScreenCallbacks::moveCursor, &VtScreenCallbacks::scrollRect,
+        &VtScreenCallbacks::moveRect,   &VtScreenCallbacks::erase,      &VtScreenCallbacks::initPen,
+        &VtScreenCallbacks::setPenAttr, &VtScreenCallbacks::setTermProp, &VtScreenCallbacks::bell,
+        &VtScreenCallbacks::resize,     &VtScreenCallbacks::setLineInfo,
+    };
+    vterm_state_set_callbacks(m_state, &callbacks, this);
+    vterm_state_reset(m_state, 1);
 }
 
 VtScreen::~VtScreen() { vterm_free(m_vt); }
@@ -71,7 +212,14 @@ void VtScreen::write(const char *data, size_t len)
         data += n;
         len -= n;
     }
-    vterm_screen_flush_damage(m_screen);
+}
+
+void VtScreen::blank(int row, int from, int to)
+{
+    VtCell b;
+    b.bg = m_pen.bg; // erased cells take the current background, as on the VT220
+    auto &cells = m_grid[size_t(row)];
+    std::fill(cells.begin() + std::max(0, from), cells.begin() + std::min(to, m_cols), b);
 }
 
 void VtScreen::resize(int rows, int cols)
@@ -80,61 +228,46 @@ void VtScreen::resize(int rows, int cols)
     cols = std::clamp(cols, 1, 500);
     if (rows == m_rows && cols == m_cols)
         return;
+    // Rows that no longer fit above the cursor go to the scroll-back, so the cursor row stays.
+    const int drop = std::max(0, std::min(m_cursorRow + 1, m_rows) - rows);
+    for (int i = 0; i < drop; ++i) {
+        ++m_linesScrolled;
+        m_scrollback.push(m_grid[size_t(i)].data(), m_cols);
+    }
+    m_grid.erase(m_grid.begin(), m_grid.begin() + drop);
+    m_grid.resize(size_t(rows), std::vector<VtCell>(size_t(cols)));
+    for (auto &r : m_grid)
+        r.resize(size_t(cols));
     m_rows = rows;
     m_cols = cols;
     m_damage.assign(size_t(m_rows), true);
     m_damaged = true;
+    m_resizeDrop = drop;
     vterm_set_size(m_vt, rows, cols);
-    vterm_screen_flush_damage(m_screen);
+    m_resizeDrop = 0;
+    VTermPos p;
+    vterm_state_get_cursorpos(m_state, &p);
+    m_cursorRow = std::min(p.row, m_rows - 1);
+    m_cursorCol = std::min(p.col, m_cols - 1);
 }
 
 void VtScreen::reset()
 {
-    vterm_screen_reset(m_screen, 1);
+    vterm_state_reset(m_state, 1);
     m_damage.assign(size_t(m_rows), true);
     m_damaged = true;
 }
 
-static VtCell convertCell(const VTermScreenCell &c)
-{
-    VtCell out;
-    out.ch = c.chars[0];
-    out.fg = colour(c.fg, true);
-    out.bg = colour(c.bg, false);
-    uint8_t a = 0;
-    if (c.attrs.bold)
-        a |= VtCell::Bold;
-    if (c.attrs.underline)
-        a |= VtCell::Underline;
-    if (c.attrs.blink)
-        a |= VtCell::Blink;
-    if (c.attrs.reverse)
-        a |= VtCell::Reverse;
-    if (c.attrs.italic)
-        a |= VtCell::Italic;
-    if (c.attrs.strike)
-        a |= VtCell::Strike;
-    out.attrs = a;
-    return out;
-}
-
 VtCell VtScreen::cell(int row, int col) const
 {
-    VTermScreenCell c;
-    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols || !vterm_screen_get_cell(m_screen, VTermPos{row, col}, &c))
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols)
         return VtCell{};
-    return convertCell(c);
+    return m_grid[size_t(row)][size_t(col)];
 }
 
 void VtScreen::readRow(int row, VtCell *out) const
 {
-    VTermScreenCell c;
-    for (int col = 0; col < m_cols; ++col) {
-        if (vterm_screen_get_cell(m_screen, VTermPos{row, col}, &c))
-            out[col] = convertCell(c);
-        else
-            out[col] = VtCell{};
-    }
+    std::copy(m_grid[size_t(row)].begin(), m_grid[size_t(row)].end(), out);
 }
 
 QString VtScreen::rowText(int row) const
@@ -142,26 +275,16 @@ QString VtScreen::rowText(int row) const
     QString s(m_cols, QLatin1Char(' '));
     if (row < 0 || row >= m_rows)
         return s;
-    VTermScreenCell c;
+    const auto &cells = m_grid[size_t(row)];
+    QChar *out = s.data();
     for (int col = 0; col < m_cols; ++col)
-        if (vterm_screen_get_cell(m_screen, VTermPos{row, col}, &c))
-            s[col] = QChar(vtchars::toLatin1(c.chars[0]));
+        out[col] = QChar(vtchars::toLatin1(cells[size_t(col)].ch));
     return s;
 }
 
-int VtScreen::cursorRow() const
-{
-    VTermPos p;
-    vterm_state_get_cursorpos(m_state, &p);
-    return p.row;
-}
+int VtScreen::cursorRow() const { return std::clamp(m_cursorRow, 0, m_rows - 1); }
 
-int VtScreen::cursorCol() const
-{
-    VTermPos p;
-    vterm_state_get_cursorpos(m_state, &p);
-    return std::min(p.col, m_cols - 1);
-}
+int VtScreen::cursorCol() const { return std::clamp(m_cursorCol, 0, m_cols - 1); }
 
 std::vector<bool> VtScreen::takeDamage()
 {
@@ -179,70 +302,4 @@ void VtScreen::markRows(int from, int to)
         m_damage[size_t(r)] = true;
     if (from < to)
         m_damaged = true;
-}
-
-int VtScreenCallbacks::onDamage(VTermRect rect, void *user)
-{
-    static_cast<VtScreen *>(user)->markRows(rect.start_row, rect.end_row);
-    return 1;
-}
-
-int VtScreenCallbacks::onMoveRect(VTermRect dest, VTermRect, void *user)
-{
-    static_cast<VtScreen *>(user)->markRows(dest.start_row, dest.end_row);
-    return 1;
-}
-
-int VtScreenCallbacks::onMoveCursor(VTermPos pos, VTermPos oldpos, int, void *user)
-{
-    auto *self = static_cast<VtScreen *>(user);
-    self->markRows(oldpos.row, oldpos.row + 1);
-    self->markRows(pos.row, pos.row + 1);
-    return 1;
-}
-
-int VtScreenCallbacks::onSetTermProp(VTermProp prop, VTermValue *val, void *user)
-{
-    auto *self = static_cast<VtScreen *>(user);
-    switch (prop) {
-    case VTERM_PROP_CURSORVISIBLE:
-        self->m_cursorVisible = val->boolean;
-        break;
-    case VTERM_PROP_CURSORSHAPE:
-        self->m_cursorShape = val->number == VTERM_PROP_CURSORSHAPE_UNDERLINE ? VtScreen::CursorShape::Underline
-                            : val->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT  ? VtScreen::CursorShape::Bar
-                                                                              : VtScreen::CursorShape::Block;
-        break;
-    default:
-        return 1;
-    }
-    VTermPos p;
-    vterm_state_get_cursorpos(self->m_state, &p);
-    self->markRows(p.row, p.row + 1);
-    return 1;
-}
-
-int VtScreenCallbacks::onBell(void *user)
-{
-    ++static_cast<VtScreen *>(user)->m_bells;
-    return 1;
-}
-
-int VtScreenCallbacks::onPushLine(int cols, const VTermScreenCell *cells, void *user)
-{
-    auto *self = static_cast<VtScreen *>(user);
-    ++self->m_linesScrolled;
-    if (self->m_scrollback.capacity() == 0)
-        return 1;
-    self->m_lineBuf.resize(size_t(cols));
-    for (int i = 0; i < cols; ++i)
-        self->m_lineBuf[size_t(i)] = convertCell(cells[i]);
-    self->m_scrollback.push(self->m_lineBuf.data(), cols);
-    return 1;
-}
-
-void VtScreenCallbacks::onOutput(const char *, size_t len, void *)
-{
-    // Every answer the host may get is built by HostFilter; libvterm's own are dropped.
-    qCDebug(lcVt) << "emulator answer dropped," << len << "bytes";
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The screen model: libvterm's state and screen layers, fed only what HostFilter lets through.
+// The screen model: libvterm's parser and state layer (cursor, modes, margins, character sets,
+// pen), fed only what HostFilter lets through, drawing into a grid of cells kept here.
 //
-// It keeps the damage as a set of changed rows, pushes lines that scroll off the top into the
-// scroll-back ring, and remembers the cursor shape and visibility the host asks for. libvterm is
-// not re-entrant and 0.1.4 puts a buffer the size of the whole input on the stack, so input is
+// libvterm's own screen layer moves the whole screen buffer for every scrolled line and converts
+// every cell of a line it hands to the scroll-back; here a scroll rotates row buffers and the
+// scroll-back copies the row as it is. Damage is kept as a set of changed rows. libvterm is not
+// re-entrant and 0.1.4 puts a buffer the size of the whole input on the stack, so input is
 // written in pieces of at most 4 KiB and nothing is called back into from its callbacks.
 
 #include "ScrollbackRing.h"
@@ -14,7 +16,6 @@
 #include <vector>
 
 struct VTerm;
-struct VTermScreen;
 struct VTermState;
 
 class VtScreen
@@ -64,17 +65,22 @@ private:
 
     void markRows(int from, int to);
 
+    void blank(int row, int from, int to);
+
     VTerm *m_vt = nullptr;
-    VTermScreen *m_screen = nullptr;
     VTermState *m_state = nullptr;
     int m_rows = 0;
     int m_cols = 0;
+    std::vector<std::vector<VtCell>> m_grid; // rows of m_cols cells
+    VtCell m_pen;                            // attributes and colours of new characters
+    int m_cursorRow = 0;
+    int m_cursorCol = 0;
+    int m_resizeDrop = 0; // rows moved to the scroll-back by the resize in progress
     std::vector<bool> m_damage;
     bool m_damaged = false;
     bool m_cursorVisible = true;
     CursorShape m_cursorShape = CursorShape::Block;
     ScrollbackRing m_scrollback;
     uint64_t m_linesScrolled = 0;
-    std::vector<VtCell> m_lineBuf;
     int m_bells = 0;
 };

@@ -68,6 +68,13 @@ const std::vector<ScreenCase> &screenCases()
         {"printer_controller_off_shows_text", 4, "A\x1b[5iP\x1b[4iB", {{0, L("APB")}}, {}, {}, false},
         {"auto_print", 4, "\x1b[?5ione\r\ntwo\r\n\x1b[?4i", {{0, L("one")}, {1, L("two")}}, {}, "one\r\ntwo\r\n"},
         {"print_screen", 4, "top\x1b[3;1Hlow\x1b[i", {{0, L("top")}}, {}, QByteArray("top\r\n\r\nlow\r\n") + QByteArray("\r\n").repeated(21)},
+        // Screen editing inside the grid: scroll regions, insert and delete, reverse index.
+        {"scroll_region", 4, "1\r\n2\r\n3\r\n4\r\n5\x1b[2;4r\x1b[4;1H\n", {{0, L("1")}, {1, L("3")}, {2, L("4")}, {3, L("")}, {4, L("5")}}},
+        {"delete_and_insert_chars", 4, "abcdef\x1b[1;3H\x1b[2P\x1b[1;2H\x1b[2@", {{0, L("a  bef")}}},
+        {"insert_and_delete_lines", 4, "a\r\nb\r\nc\x1b[2;1H\x1b[L", {{0, L("a")}, {1, L("")}, {2, L("b")}, {3, L("c")}}},
+        {"delete_line", 4, "a\r\nb\r\nc\x1b[2;1H\x1b[M", {{0, L("a")}, {1, L("c")}, {2, L("")}}},
+        {"reverse_index_at_top", 4, "a\x1b[H\x1bM", {{0, L("")}, {1, L("a")}}},
+        {"erase_in_line", 4, "abcdef\x1b[1;3H\x1b[K\r\nxyz\x1b[2;2H\x1b[1K", {{0, L("ab")}, {1, L("  z")}}},
         // Broken input is skipped, never shown half-interpreted.
         {"strings_skipped", 4, "a\x1b]0;title\x07" "b\x1bP$qm\x1b\\c\x1b_apc\x1b\\d", {{0, L("abcd")}}},
         {"can_aborts_sequence", 4, "a\x1b[12\x18" "b", {{0, L("ab")}}},
@@ -162,6 +169,31 @@ TEST(HostFilter, TypeChangeResetsCharacterSetsAndModes)
     EXPECT_FALSE(m.cursorKeysApp());
     m.setTermType(9); // refused: stays 5
     EXPECT_EQ(m.termType(), 5);
+}
+
+TEST(HostFilter, OnlyWholeScreenScrollsFeedTheScrollBack)
+{
+    TerminalModel m(5, 80, 10);
+    m.feed(QByteArray("top\x1b[2;5r\x1b[5;1Hr1\nr2\nr3\n"));
+    EXPECT_EQ(m.screen().scrollback().size(), 0);
+    EXPECT_EQ(row(m, 0), QStringLiteral("top"));
+    m.feed(QByteArray("\x1b[r\x1b[5;1H\n\n"));
+    ASSERT_EQ(m.screen().scrollback().size(), 2);
+    EXPECT_EQ(m.screen().scrollback().line(0).front().ch, U't');
+    EXPECT_EQ(m.screen().linesScrolled(), 2u);
+}
+
+TEST(HostFilter, ErasedCellsTakeTheBackgroundAndResizeKeepsTheCursorRow)
+{
+    TerminalModel m(24, 80, 10);
+    m.feed(QByteArray("\x1b[44m\x1b[2J\x1b[m"));
+    EXPECT_EQ(m.screen().cell(10, 10).bg, VtCell::kIndexed | 4);
+    m.feed(QByteArray("\x1b[2J\x1b[20;1Hcursor line"));
+    m.setRows(10);
+    EXPECT_EQ(row(m, m.screen().cursorRow()), QStringLiteral("cursor line"));
+    EXPECT_EQ(m.screen().cursorRow(), 9);
+    m.feed(QByteArray("!"));
+    EXPECT_EQ(row(m, 9), QStringLiteral("cursor line!"));
 }
 
 TEST(HostFilter, LargeSingleWriteDoesNotOverflow)
