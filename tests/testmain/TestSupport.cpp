@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 
 namespace testsupport {
@@ -29,5 +30,17 @@ void spin(int ms)
 
 QString sourceDir() { return qEnvironmentVariable("VELTRANE_TEST_SOURCE"); }
 QString binDir() { return qEnvironmentVariable("VELTRANE_BIN"); }
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
 
 } // namespace testsupport

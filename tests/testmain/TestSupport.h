@@ -17,6 +17,11 @@ void spin(int ms);
 QString sourceDir();
 QString binDir();
 
+// Whole-file bytes for fixtures: readFile gives an empty array for a file that cannot be read;
+// writeFile creates or replaces the file.
+QByteArray readFile(const QString &path);
+bool writeFile(const QString &path, const QByteArray &bytes);
+
 // Latin-1 helpers: host data is one byte per character.
 inline QString L1(const QByteArray &b) { return QString::fromLatin1(b); }
 inline QByteArray B(const QString &s) { return s.toLatin1(); }

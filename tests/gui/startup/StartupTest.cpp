@@ -84,11 +84,7 @@ void answerConnect(const QString &user, const QString &password, const char *but
     });
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 class Startup : public ::testing::Test
 {
@@ -284,7 +280,7 @@ TEST_F(Startup, ConnectDialogPortAndCancel)
         frmTelnet::unloadNow();
     }
     // The port typed nowhere else is not written back.
-    EXPECT_FALSE(readAll(inHome("p.inf")).contains("Port=23\n"));
+    EXPECT_FALSE(readFile(inHome("p.inf")).contains("Port=23\n"));
 
     RecordingTelnet::requests.clear();
     answerConnect("bob", "pw", "cmdCancel");
@@ -422,8 +418,8 @@ TEST_F(Startup, SavingSettings)
         ASSERT_GE(ui.boxes.size(), 1u) << r.name;
         EXPECT_EQ(ui.boxes[0].text, "Save current settings?");
         EXPECT_EQ(ui.boxes[0].title, "Settings Changed");
-        EXPECT_EQ(readAll(current).contains("HostName=beta"), r.currentWritten) << r.name;
-        EXPECT_EQ(readAll(other).contains("HostName=beta"), r.otherWritten) << r.name;
+        EXPECT_EQ(readFile(current).contains("HostName=beta"), r.currentWritten) << r.name;
+        EXPECT_EQ(readFile(other).contains("HostName=beta"), r.otherWritten) << r.name;
         if (!ui.fileRequests.empty()) {
             EXPECT_EQ(ui.fileRequests[0].fileName, current);
             EXPECT_TRUE(ui.fileRequests[0].confirmOverwrite);
@@ -439,7 +435,7 @@ TEST_F(Startup, SavingSettings)
     EXPECT_EQ(ui.boxes[0].text, "No valid session name to save!");
     ui.fileAnswers = {other};
     SaveSettings();
-    EXPECT_TRUE(readAll(other).contains("HostName=beta"));
+    EXPECT_TRUE(readFile(other).contains("HostName=beta"));
 }
 
 TEST(InstanceRegistryTest, SeesLiveInstancesOnly)

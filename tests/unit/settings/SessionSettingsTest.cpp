@@ -12,18 +12,9 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using testsupport::readFile;
 
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+void writeAll(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(testsupport::writeFile(path, bytes)); }
 
 class Settings : public ::testing::Test
 {
@@ -39,7 +30,7 @@ protected:
         mdiMain::unload();
         ResetGlobals();
     }
-    QStringList readFile(const QByteArray &content)
+    QStringList readSession(const QByteArray &content)
     {
         writeAll(gSettingsFile, content);
         return ReadSettings();
@@ -52,7 +43,7 @@ protected:
 
 TEST_F(Settings, DefaultsOfAnAlmostEmptyFile)
 {
-    EXPECT_TRUE(readFile("[TELNET]\r\nHostName=alpha\r\n").isEmpty());
+    EXPECT_TRUE(readSession("[TELNET]\r\nHostName=alpha\r\n").isEmpty());
     EXPECT_EQ(gHostName, "alpha");
     EXPECT_EQ(gPort, "Port");
     EXPECT_EQ(gTermType, "4");
@@ -132,7 +123,7 @@ TEST_F(Settings, Conversions)
     for (const Row &r : rows) {
         ResetGlobals();
         gSettingsFile = file;
-        const QStringList problems = readFile(r.line);
+        const QStringList problems = readSession(r.line);
         EXPECT_EQ(r.got().toStdString(), r.expected) << r.line;
         EXPECT_EQ(!problems.isEmpty(), r.problem) << r.line;
     }
@@ -140,13 +131,13 @@ TEST_F(Settings, Conversions)
 
 TEST_F(Settings, ExportLines)
 {
-    readFile("[EXPORT]\nExpList0=run.bat\nExpList1=*run.bat\nExpList2=   \nExpList3=   notepad %1\n");
+    readSession("[EXPORT]\nExpList0=run.bat\nExpList1=*run.bat\nExpList2=   \nExpList3=   notepad %1\n");
     EXPECT_EQ(gExpList[0], "  run.bat");
     EXPECT_EQ(gExpList[1], "*run.bat");
     EXPECT_EQ(gExpList[2], "");
     EXPECT_EQ(gExpList[3], "  notepad %1");
     // The next session does not inherit these lines.
-    readFile("[EXPORT]\nExpList1=other\n");
+    readSession("[EXPORT]\nExpList1=other\n");
     EXPECT_EQ(gExpList[0], "");
     EXPECT_EQ(gExpList[1], "  other");
     EXPECT_EQ(gExpList[3], "");
@@ -183,7 +174,7 @@ TEST_F(Settings, WritesANewFileInOrder)
     ASSERT_TRUE(WriteSettingsFile(gSettingsFile, &error)) << error.toStdString();
     QFile golden(testsupport::sourceDir() + QStringLiteral("/tests/unit/settings/fixtures/new-session.inf"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    EXPECT_EQ(readAll(gSettingsFile), golden.readAll());
+    EXPECT_EQ(readFile(gSettingsFile), golden.readAll());
 }
 
 TEST_F(Settings, NeverWrittenKeysStayAsTheUserWroteThem)
@@ -192,11 +183,11 @@ TEST_F(Settings, NeverWrittenKeysStayAsTheUserWroteThem)
                                 "DefaultPrintFont='Lucida Console'\n[LOGIN]\nUserId=bob\nPwd=\"s3cret\"\n"
                                 "SingleSession=Y\nSendKeys=MENU^[13]\n[AUTOIP]\nquorvin=10.1.2.3\n"
                                 "[EXPORT]\nType=1\nExpList0=run.bat\n[FAX]\nFaxServer=fx\n";
-    readFile(original);
+    readSession(original);
     gHostName = QStringLiteral("beta");
     QString error;
     ASSERT_TRUE(WriteSettingsFile(gSettingsFile, &error)) << error.toStdString();
-    const QByteArray written = readAll(gSettingsFile);
+    const QByteArray written = readFile(gSettingsFile);
     for (const QByteArray &line : original.split('\n')) {
         if (!line.startsWith("HostName")) {
             EXPECT_TRUE(written.contains(line + '\n')) << line.constData();
@@ -208,14 +199,14 @@ TEST_F(Settings, NeverWrittenKeysStayAsTheUserWroteThem)
 
 TEST_F(Settings, SavesTheMainWindowAsItIsNow)
 {
-    readFile("[BUTTONS]\nLabel3=Old\n");
+    readSession("[BUTTONS]\nLabel3=Old\n");
     mdiMain &main = mdiMain::instance();
     main.show();
     main.move(100, 60);
     main.cmdButton[3]->setText(QStringLiteral("New"));
     QString error;
     ASSERT_TRUE(WriteSettingsFile(gSettingsFile, &error));
-    const QByteArray written = readAll(gSettingsFile);
+    const QByteArray written = readFile(gSettingsFile);
     EXPECT_TRUE(written.contains("Label3=New\n")) << written.constData();
     EXPECT_EQ(gButtonLabel[3], "Old");
     EXPECT_EQ(gMainLeft, main.LeftTwips());
@@ -242,7 +233,7 @@ TEST_F(Settings, FailedWritesAreReportedOnce)
     gMainCaption = QStringLiteral("Plant");
     EXPECT_FALSE(WriteSettings());
     EXPECT_EQ(ui.boxes.size(), 1u);
-    const QByteArray written = readAll(gSettingsFile);
+    const QByteArray written = readFile(gSettingsFile);
     EXPECT_FALSE(written.contains("Magic"));
     EXPECT_TRUE(written.contains("Caption=Plant"));
 }
@@ -254,7 +245,7 @@ TEST_F(Settings, ExportAndFaxSectionsAreTheirDialogs)
     gFaxServer = QStringLiteral("fx");
     QString error;
     ASSERT_TRUE(WriteSettingsOf(SettingWriter::ExportDialog, gSettingsFile, &error));
-    const QByteArray written = readAll(gSettingsFile);
+    const QByteArray written = readFile(gSettingsFile);
     EXPECT_TRUE(written.startsWith("[EXPORT]\r\nType=2\r\nExpList0=\r\n"));
     EXPECT_TRUE(written.contains("ExpList4=*run.bat\r\n"));
     EXPECT_TRUE(written.endsWith("ExpList9=\r\nExportPath=\r\n"));
