@@ -324,26 +324,16 @@ void VT::applyFont()
     schedulePaint();
 }
 
-void VT::setBackColor(int colour)
+void VT::setColour(int &field, int colour)
 {
-    m_backColor = colour & 0xFFFFFF;
+    field = colour & 0xFFFFFF;
     m_pendingUpdate += rect();
     schedulePaint();
 }
 
-void VT::setForeColor(int colour)
-{
-    m_foreColor = colour & 0xFFFFFF;
-    m_pendingUpdate += rect();
-    schedulePaint();
-}
-
-void VT::setBoldColor(int colour)
-{
-    m_boldColor = colour & 0xFFFFFF;
-    m_pendingUpdate += rect();
-    schedulePaint();
-}
+void VT::setBackColor(int colour) { setColour(m_backColor, colour); }
+void VT::setForeColor(int colour) { setColour(m_foreColor, colour); }
+void VT::setBoldColor(int colour) { setColour(m_boldColor, colour); }
 
 bool VT::PrintPassthrough() const { return m_model->printPassthrough(); }
 void VT::setPrintPassthrough(bool on) { m_model->setPrintPassthrough(on); }

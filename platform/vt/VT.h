@@ -151,6 +151,7 @@ private:
     void schedulePaint();
     void flushPaint();
     void applyFont();
+    void setColour(int &field, int colour);
     void updateScrollBar();
     void sendKeyBytes(const QByteArray &bytes);
 
