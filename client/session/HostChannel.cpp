@@ -14,7 +14,19 @@ HostChannel::HostChannel(HostTerminal &terminal, KeyTranslator translate, QObjec
 {
 }
 
-HostChannel::~HostChannel() = default;
+namespace {
+HostChannel *s_active = nullptr;
+}
+
+HostChannel::~HostChannel()
+{
+    if (s_active == this)
+        s_active = nullptr;
+}
+
+HostChannel *HostChannel::Active() { return s_active; }
+
+void HostChannel::SetActive(HostChannel *channel) { s_active = channel; }
 
 void HostChannel::SetWindows(HostWindows *windows)
 {
@@ -113,6 +125,8 @@ bool HostChannel::WaitForReply(const std::function<bool()> &stillWaiting)
     };
     connect(this, &HostChannel::progressed, &loop, check);
     connect(this, &HostChannel::connectionLost, &loop, &QEventLoop::quit);
+    // The terminal window may be closed, and its channel destroyed, while the wait runs.
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
     // Host data that arrived before the wait began is handled inside it.
     if (HasPending())

@@ -70,6 +70,16 @@ public:
     // "Force Capture OFF".
     void ForceCaptureOff();
 
+    // The channel of the open terminal window: every request to the host goes through it. The
+    // terminal window sets it when it creates its channel; nullptr when there is none. A channel
+    // that is destroyed while active unsets itself.
+    static HostChannel *Active();
+    static void SetActive(HostChannel *channel);
+    // Writes text to the host through the terminal's Telnet control (HostTerminal::Send).
+    void SendToHost(const QString &text) { m_terminal.Send(text); }
+    // False from ConnectionLost() until Connected().
+    bool IsConnected() const { return !m_connectionLost; }
+
     HostStream &Stream() { return m_stream; }
     HostDispatcher &Dispatcher() { return m_dispatcher; }
     HostPrintJob &PrintJob() { return m_printJob; }

@@ -167,6 +167,7 @@ void HostDispatcher::onEntryScreen(const Message &) {}
 
 void HostDispatcher::onCaseLogic(const Message &m)
 {
+    recordAnswer(gRequestState, m);
     gCaseLabel = m.field(2);
     gScreenRecord = m.field(3);
     gOriginalRecord = m.field(4);
@@ -334,6 +335,7 @@ void HostDispatcher::onErrorMsg(const Message &m)
         replyPath(m);
         return;
     }
+    recordAnswer(found, m);
     // An error answer to a pending write, delete, lock, open or help store ends that wait as a
     // failure instead of leaving the requester waiting for a reply that will not come.
     if (found == hoststate::OpenAllFiles) {
@@ -350,9 +352,15 @@ void HostDispatcher::onErrorMsg(const Message &m)
 
 // ---- reply path ---------------------------------------------------------------------------------
 
+void HostDispatcher::recordAnswer(const QString &state, const Message &m)
+{
+    m_answer = Answer{m_answer.serial + 1, state, m.word, m.field(2)};
+}
+
 void HostDispatcher::replyPath(const Message &m)
 {
     const QString found = gRequestState;
+    recordAnswer(found, m);
     if (found == hoststate::RunOption) {
         const QString option = gMenuOption;
         gRequestState.clear();

@@ -43,6 +43,19 @@ public:
 
     void DispatchHostMessage(QString message);
 
+    // The last host message that answered a request: the request state it found when it arrived
+    // (empty for an error message or a case-logic answer while no state was set), its field 1
+    // and field 2. serial grows by one with every answer, so that a requester can tell whether
+    // its own request was answered while it waited. Recorded for every reply-path message, every
+    // "~ERRORMSG~" and every "~CASELOGIC~".
+    struct Answer {
+        quint64 serial = 0;
+        QString state;
+        QString word;
+        QString text;
+    };
+    const Answer &LastAnswer() const { return m_answer; }
+
     // Ends a running capture from outside the stream ("Force Capture OFF", a report file that
     // cannot be written): empties the request state and releases the terminal window, button
     // panel and Bookmarks menu. Nothing happens unless the state is "Capture".
@@ -76,6 +89,7 @@ private:
     void onStopPrint(const Message &m);
     void onErrorMsg(const Message &m);
     void replyPath(const Message &m);
+    void recordAnswer(const QString &state, const Message &m);
 
     void fillReportViewer();
 
@@ -83,4 +97,5 @@ private:
     HostWindows *m_windows;
     HostPrintJob &m_printJob;
     Yield m_yield;
+    Answer m_answer;
 };
