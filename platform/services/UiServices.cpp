@@ -100,11 +100,8 @@ UiServices &ui() { return g_current ? *g_current : qtUi(); }
 void setUi(UiServices *impl) { g_current = impl; }
 
 QString programTitle() { return g_title; }
-void setProgramTitle(const QString &title)
-{
-    g_title = title;
-    QGuiApplication::setApplicationDisplayName(title);
-}
+// Not applicationDisplayName: on X11 Qt appends that to every window caption.
+void setProgramTitle(const QString &title) { g_title = title; }
 
 MsgResult ScriptedUi::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title,
                                  QWidget *)

@@ -29,7 +29,7 @@ class UiServices
 {
 public:
     virtual ~UiServices() = default;
-    // title empty = the program title (QGuiApplication::applicationDisplayName()).
+    // title empty = the program title (programTitle()).
     // Text is shown as plain text, never rich text.
     virtual MsgResult messageBox(const QString &text, MsgButtons buttons = MsgButtons::Ok,
                                  MsgIcon icon = MsgIcon::None, const QString &title = QString(),
