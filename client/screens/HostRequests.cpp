@@ -215,6 +215,13 @@ bool answeredWithout(const std::optional<HostDispatcher::Answer> &a, std::initia
     return true;
 }
 
+// The request cycle for requests whose answer is "OK" or one of the error words.
+bool storeRequest(const Request &r, const QString &state, std::initializer_list<QLatin1StringView> errors)
+{
+    HostChannel *channel = prepare(r);
+    return channel && answeredWithout(exchange(*channel, r, state), errors);
+}
+
 } // namespace
 
 const QString &RequestFailure() { return s_failure; }
@@ -240,11 +247,7 @@ bool WriteRecord(const QString &file, const QString &key, const QString &record,
                      {"item key", key, Kind::Name},
                      {"record", record, Kind::Data},
                      {"lock file name", lockFile, Kind::Name}}};
-    HostChannel *channel = prepare(r);
-    if (!channel)
-        return false;
-    return answeredWithout(exchange(*channel, r, hoststate::WriteRecord),
-                           {QLatin1StringView("~WRITERROR~"), QLatin1StringView("~ERRORMSG~")});
+    return storeRequest(r, hoststate::WriteRecord, {QLatin1StringView("~WRITERROR~"), QLatin1StringView("~ERRORMSG~")});
 }
 
 bool DeleteRecord(const QString &file, const QString &key, const QString &lockFile)
@@ -253,11 +256,7 @@ bool DeleteRecord(const QString &file, const QString &key, const QString &lockFi
                     {{"file name", file, Kind::Name},
                      {"item key", key, Kind::Name},
                      {"lock file name", lockFile, Kind::Name}}};
-    HostChannel *channel = prepare(r);
-    if (!channel)
-        return false;
-    return answeredWithout(exchange(*channel, r, hoststate::DeleteRecord),
-                           {QLatin1StringView("~DELETERROR~"), QLatin1StringView("~ERRORMSG~")});
+    return storeRequest(r, hoststate::DeleteRecord, {QLatin1StringView("~DELETERROR~"), QLatin1StringView("~ERRORMSG~")});
 }
 
 bool LockRecord(const QString &file, const QString &key, const QString &mode)
@@ -267,10 +266,7 @@ bool LockRecord(const QString &file, const QString &key, const QString &mode)
                      {"file name", file, Kind::Name},
                      {"item key", key, Kind::Name},
                      {"lock mode", mode, Kind::Name}}};
-    HostChannel *channel = prepare(r);
-    if (!channel)
-        return false;
-    return answeredWithout(exchange(*channel, r, hoststate::LockRecord), {QLatin1StringView("~ERRORMSG~")});
+    return storeRequest(r, hoststate::LockRecord, {QLatin1StringView("~ERRORMSG~")});
 }
 
 bool WriteHelpText(const QString &text, int width, const QString &separator)

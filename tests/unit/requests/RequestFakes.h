@@ -3,6 +3,7 @@
 // Send records the bytes and hands each line to a scripted host, which answers by feeding the
 // channel as received data would.
 
+#include "ChannelFakes.h"
 #include "HostChannel.h"
 #include "HostTerminal.h"
 #include "MenuGlobals.h"
@@ -12,38 +13,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-// Readable failure output: control characters, marks and the frame character spelled out.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    QString out;
-    for (const QChar c : s) {
-        const ushort u = c.unicode();
-        if (u < 32 || u >= 127)
-            out += QStringLiteral("{%1}").arg(u);
-        else
-            out += c;
-    }
-    *os << '"' << out.toStdString() << '"';
-}
-
 namespace requesttest {
 
-// Host text written readably: {M} frame character (127), {FS} 250, {AM} 254, {VM} 253,
-// {SVM} 252, {CR} 13, {LF} 10.
-inline QString H(const char *text)
-{
-    QString r = QString::fromLatin1(text);
-    r.replace(QLatin1String("{M}"), QString(QChar(127)));
-    r.replace(QLatin1String("{FS}"), QString(QChar(250)));
-    r.replace(QLatin1String("{AM}"), QString(QChar(254)));
-    r.replace(QLatin1String("{VM}"), QString(QChar(253)));
-    r.replace(QLatin1String("{SVM}"), QString(QChar(252)));
-    r.replace(QLatin1String("{CR}"), QString(QChar(13)));
-    r.replace(QLatin1String("{LF}"), QString(QChar(10)));
-    return r;
-}
+// Host text written readably ({M}, {FS}, {AM}, {VM}, {SVM}, {CR}, {LF}) and readable failure
+// output: the channel tests' helpers.
+using channeltest::H;
 
 class ScriptedHost : public HostTerminal
 {
@@ -62,22 +36,20 @@ public:
     }
 };
 
-class RequestTest : public ::testing::Test
+// The channel tests' session (delimiters, frame character 127, recording seams) with the real
+// channel on the scripted host, made the active channel.
+class RequestTest : public channeltest::ChannelTest
 {
 protected:
     void SetUp() override
     {
-        ResetGlobals();
-        InitDelimiters();
-        gMagicCode = 127;
-        gMagic = QString(QChar(127));
-        services::setUi(&ui);
+        ChannelTest::SetUp();
         HostChannel::SetActive(&channel);
     }
     void TearDown() override
     {
         HostChannel::SetActive(nullptr);
-        services::setUi(nullptr);
+        ChannelTest::TearDown();
     }
 
     // The host answers every request with this framed reply (readable notation, without the
@@ -104,7 +76,6 @@ protected:
 
     ScriptedHost host;
     HostChannel channel{host, [](const QString &s) { return s; }};
-    services::ScriptedUi ui;
 };
 
 } // namespace requesttest
