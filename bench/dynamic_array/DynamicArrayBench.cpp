@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <benchmark/benchmark.h>
+#include "RatioReporter.h"
 
 #include <cstdio>
 #include <map>
@@ -117,56 +118,23 @@ BENCHMARK(BM_ExtractValue)->Apply(Positions);
 BENCHMARK(BM_ReplaceValue)->Apply(Positions);
 
 // The console table, then the ratios of each operation to its baseline from the same run.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nratios (same run)\n");
-        for (int p : kPositions) {
-            const std::string arg = "/" + std::to_string(p);
-            ratio("extract attribute / scan at " + std::to_string(p), "BM_ExtractAttribute" + arg,
-                  "BM_ScanToAttribute" + arg);
-            ratio("extract value / scan at " + std::to_string(p), "BM_ExtractValue" + arg, "BM_ScanToAttribute" + arg);
-            ratio("replace value / split at " + std::to_string(p), "BM_ReplaceValue" + arg, "BM_SplitAttributes");
-        }
-        ratio("append attribute / split", "BM_AppendAttribute", "BM_SplitAttributes");
-        ratio("growth of extract 1000 -> 10000", "BM_ExtractValue/10000", "BM_ExtractValue/1000");
-        ratio("growth of scan 1000 -> 10000", "BM_ScanToAttribute/10000", "BM_ScanToAttribute/1000");
-        ratio("growth of replace 1000 -> 10000", "BM_ReplaceValue/10000", "BM_ReplaceValue/1000");
-    }
-
-private:
-    std::map<std::string, double> m_times;
-
-    void ratio(const std::string &label, const std::string &subject, const std::string &baseline)
-    {
-        const auto s = m_times.find(subject), b = m_times.find(baseline);
-        if (s == m_times.end() || b == m_times.end() || b->second <= 0)
-            return; // filtered out of this run
-        std::printf("  %-40s %8.2f\n", label.c_str(), s->second / b->second);
-    }
-};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    bench::RatioReporter reporter;
+    for (int p : kPositions) {
+        const std::string arg = "/" + std::to_string(p);
+        reporter.cost("extract attribute / scan at " + std::to_string(p), "BM_ExtractAttribute" + arg,
+                      "BM_ScanToAttribute" + arg);
+        reporter.cost("extract value / scan at " + std::to_string(p), "BM_ExtractValue" + arg,
+                      "BM_ScanToAttribute" + arg);
+        reporter.cost("replace value / split at " + std::to_string(p), "BM_ReplaceValue" + arg, "BM_SplitAttributes");
+    }
+    reporter.cost("append attribute / split", "BM_AppendAttribute", "BM_SplitAttributes");
+    reporter.cost("growth of extract 1000 -> 10000", "BM_ExtractValue/10000", "BM_ExtractValue/1000");
+    reporter.cost("growth of scan 1000 -> 10000", "BM_ScanToAttribute/10000", "BM_ScanToAttribute/1000");
+    reporter.cost("growth of replace 1000 -> 10000", "BM_ReplaceValue/10000", "BM_ReplaceValue/1000");
+    return bench::RunBenchmarks(argc, argv, reporter);
 }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "RatioReporter.h"
 
 #include <cstdio>
 #include <map>
@@ -183,36 +184,6 @@ void BM_CaptureChunks(benchmark::State &state)
 BENCHMARK(BM_CaptureChunks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The console table, then each subject's throughput as a share of its baseline's.
-class ShareReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nthroughput against the baseline of the same run\n");
-        share("display through splitter / bare (at least 0.80)", "BM_DisplayThroughSplitter", "BM_DisplayBare");
-        share("capture per chunk / one buffered write", "BM_CaptureChunks", "BM_CaptureOneWrite");
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-
-    void share(const char *label, const std::string &subject, const std::string &baseline)
-    {
-        const auto s = m_seconds.find(subject), b = m_seconds.find(baseline);
-        if (s == m_seconds.end() || b == m_seconds.end() || s->second <= 0)
-            return; // filtered out of this run
-        std::printf("  %-52s %6.2f\n", label, b->second / s->second);
-    }
-};
 
 } // namespace
 
@@ -221,11 +192,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ShareReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    bench::RatioReporter reporter;
+    reporter.speed("display through splitter / bare", "BM_DisplayThroughSplitter", "BM_DisplayBare", 0.8);
+    reporter.speed("capture per chunk / one buffered write", "BM_CaptureChunks", "BM_CaptureOneWrite");
+    return bench::RunBenchmarks(argc, argv, reporter);
 }

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include "RatioReporter.h"
 #include <vterm.h>
 
 #include <cstdio>
@@ -223,38 +224,6 @@ void BM_terminal_flood(benchmark::State &state)
 }
 BENCHMARK(BM_terminal_flood)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            m_time[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nratios (same run)\n");
-        ratio("throughput Display / bare libvterm", "BM_terminal_throughput_bare_vterm/iterations:3", "BM_terminal_throughput_Display/iterations:3", 0.9);
-        ratio("paint 80x24 widget / plain", "BM_terminal_paint_plain/24/80", "BM_terminal_paint_widget/24/80", 0.8);
-        ratio("paint 132x50 widget / plain", "BM_terminal_paint_plain/50/132", "BM_terminal_paint_widget/50/132", 0.8);
-    }
-
-private:
-    // Speed of `subject` relative to `baseline` (1 = as fast), with the target it must reach.
-    void ratio(const char *label, const std::string &baseline, const std::string &subject, double target)
-    {
-        const auto b = m_time.find(baseline);
-        const auto s = m_time.find(subject);
-        if (b == m_time.end() || s == m_time.end())
-            return;
-        const double r = b->second / s->second;
-        std::printf("  %-40s %6.2f  (at least %.2f) %s\n", label, r, target, r >= target ? "ok" : "BELOW");
-    }
-    std::map<std::string, double> m_time;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -262,9 +231,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    bench::RatioReporter reporter;
+    reporter.speed("throughput Display / bare libvterm", "BM_terminal_throughput_Display/iterations:3",
+                   "BM_terminal_throughput_bare_vterm/iterations:3", 0.9);
+    reporter.speed("paint 80x24 widget / plain", "BM_terminal_paint_widget/24/80", "BM_terminal_paint_plain/24/80", 0.8);
+    reporter.speed("paint 132x50 widget / plain", "BM_terminal_paint_widget/50/132", "BM_terminal_paint_plain/50/132",
+                   0.8);
+    return bench::RunBenchmarks(argc, argv, reporter);
 }
