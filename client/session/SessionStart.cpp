@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QThread>
 #include <cstdlib>
 
 Q_LOGGING_CATEGORY(lcSession, "veltrane.session")
@@ -241,6 +242,8 @@ void EndProgram()
 {
     if (programEnd())
         programEnd()();
+    else if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0); // every running event loop returns, then main() does
     else
         std::exit(0);
 }

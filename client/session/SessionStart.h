@@ -35,7 +35,8 @@ void StartTelnetSession();
 // Shows the terminal window, lets pending events run, and applies the terminal settings.
 void ShowTerminal();
 
-// Ends the program at once (single-session rule). Tests install a recorder; an empty function
+// Ends the program at once (single-session rule, the main window's close): leaves the event
+// loop when it runs, else exits. Tests install a recorder; an empty function
 // puts the real exit back.
 void EndProgram();
 void SetProgramEnd(std::function<void()> handler);

@@ -1,5 +1,8 @@
 #include "mdiMain.h"
 
+#include "CommandStrings.h"
+#include "DocumentWindows.h"
+#include "HostWindows.h"
 #include "MenuGlobals.h"
 #include "SessionStart.h"
 #include "TelnetControl.h"
@@ -8,8 +11,11 @@
 #include "frmTelnet.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QFrame>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -85,6 +91,7 @@ mdiMain::mdiMain()
         cmdButton[i] = new QPushButton(pnlButtons);
         cmdButton[i]->setObjectName(QStringLiteral("cmdButton%1").arg(i));
         cmdButton[i]->setFocusPolicy(Qt::NoFocus);
+        connect(cmdButton[i], &QPushButton::clicked, this, [this, i] { cmdButton_Click(i); });
     }
     layout->addWidget(pnlButtons);
     setCentralWidget(central);
@@ -93,9 +100,12 @@ mdiMain::mdiMain()
     cmdStartTelnet = mnuStart->addAction(tr("&Telnet Session"));
     cmdStartTelnet->setObjectName(QStringLiteral("cmdStartTelnet"));
     connect(cmdStartTelnet, &QAction::triggered, this, [] { StartTelnetSession(); });
-    mnuExit = menuBar()->addAction(tr("&Exit"));
+    mnuExit = new QAction(tr("&Exit"), this);
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
-    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    menuBar()->addAction(mnuExit);
+    connect(mnuExit, &QAction::triggered, this, &mdiMain::mnuExit_Click);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &mdiMain::UpdateMenuBar);
+    mdiArea->viewport()->installEventFilter(this);
 
     // Design size of the client area; the menu bar comes on top of it.
     resize(int(std::lround(kClientWidth / tpp)),
@@ -157,24 +167,124 @@ bool mdiMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == pnlButtons && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         layoutButtons();
-    if (watched == Picture1 && event->type() == QEvent::FocusIn && gActiveWindow == QLatin1String("TELNET") &&
-        gTerminalLoaded == 1 && !gEntryScreenOpen && frmTelnet::isLoaded())
-        frmTelnet::instance().FocusTerminal();
+    if (watched == Picture1 && event->type() == QEvent::FocusIn)
+        focusTerminalIfActive();
+    if (watched == mdiArea->viewport() && event->type() == QEvent::Resize) {
+        if (gTerminalLoaded == 1 && frmTelnet::isLoaded())
+            frmTelnet::instance().FillDocumentArea();
+        if (gMenuLoaded == 1 && documentWindows().HostDocuments)
+            documentWindows().HostDocuments->LayoutMenuForm();
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void mdiMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        focusTerminalIfActive();
+}
+
+void mdiMain::focusTerminalIfActive()
+{
+    if (gActiveWindow == QLatin1String("TELNET") && gTerminalLoaded == 1 && !gEntryScreenOpen &&
+        frmTelnet::isLoaded())
+        frmTelnet::instance().FocusTerminal();
+}
+
+void mdiMain::UpdateMenuBar()
+{
+    QList<QAction *> wanted{mnuStart->menuAction(), mnuExit};
+    if (QMdiSubWindow *active = mdiArea->activeSubWindow()) {
+        auto *owner = dynamic_cast<DocumentMenuBar *>(active->widget());
+        if (owner && active->isVisible())
+            wanted = owner->MenuBarActions();
+    }
+    QMenuBar *bar = menuBar();
+    if (bar->actions() == wanted)
+        return;
+    // Removed one by one: clear() would delete the actions that the bar owns.
+    for (QAction *a : bar->actions())
+        bar->removeAction(a);
+    bar->addActions(wanted);
+}
+
+void mdiMain::cmdButton_Click(int index)
+{
+    if (index < 0 || index >= int(gButtonCommand.size()))
+        return;
+    const QString command = gButtonCommand[index];
+    if (!command.isEmpty())
+        RunCommand(command);
+}
+
+void mdiMain::mnuExit_Click()
+{
+    // Asked first: logging off cannot be undone by No.
+    if (gConfirmExit &&
+        services::MsgBox(QStringLiteral("Exit the system?"), services::MsgButtons::YesNo, services::MsgIcon::None,
+                         QStringLiteral("Confirm Exit")) != services::MsgResult::Yes)
+        return;
+    if (gTerminalLoaded == 1 && frmTelnet::isLoaded()) {
+        frmTelnet &terminal = frmTelnet::instance();
+        const bool offBefore = terminal.OffSent();
+        if (gMenuLoaded == 1)
+            gLogoffOnClose = true;
+        QPointer<frmTelnet> t(&terminal);
+        terminal.CloseWindow();
+        // "OFF" has just gone out: the host's close of the connection ends the session.
+        if (t && frmTelnet::isLoaded() && !offBefore && t->OffSent())
+            return;
+    }
+    m_exitConfirmed = true;
+    close();
+    m_exitConfirmed = false;
 }
 
 void mdiMain::closeEvent(QCloseEvent *event)
 {
-    if (gConfirmExit &&
+    const bool asked = m_exitConfirmed;
+    m_exitConfirmed = false;
+    if (gConfirmExit && !asked &&
         services::MsgBox(QStringLiteral("Exit the system?"), services::MsgButtons::YesNo, services::MsgIcon::None,
                          QStringLiteral("Confirm Exit")) != services::MsgResult::Yes) {
         event->ignore();
         return;
     }
-    if (frmTelnet::isLoaded()) {
+    if (gTerminalLoaded == 1 && frmTelnet::isLoaded()) {
+        QPointer<frmTelnet> terminal(&frmTelnet::instance());
+        Logoff();
         gLogoffOnClose = false;
-        frmTelnet::instance().TELNET1->Close(false);
-        frmTelnet::unloadNow();
+        // Refused while the connection is up (after "OFF" the host closes it).
+        if (terminal && frmTelnet::isLoaded())
+            terminal->CloseWindow();
+    }
+    // Unload: the program ends once the terminal window has gone.
+    if (gTerminalLoaded == 1) {
+        event->ignore();
+        return;
     }
     event->accept();
+    EndProgram();
+}
+
+void Logoff()
+{
+    if (!frmTelnet::isLoaded())
+        return;
+    QPointer<frmTelnet> terminal(&frmTelnet::instance());
+    if (terminal->TELNET1->State() == TelnetControl::Connected && (gForceOff == 1 || gMenuLoaded == 1)) {
+        if (!terminal->OffSent()) {
+            terminal->SendOff();
+            QCoreApplication::processEvents();
+            return;
+        }
+        // The host ignored "OFF": without this way out the window could never be closed.
+        if (services::MsgBox(QStringLiteral("The host has not ended the session.\nDisconnect anyway?"),
+                             services::MsgButtons::YesNo, services::MsgIcon::Question) != services::MsgResult::Yes)
+            return;
+        if (!terminal)
+            return;
+    }
+    terminal->CloseConnection();
 }

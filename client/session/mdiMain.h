@@ -2,6 +2,11 @@
 // The main window: the frame in which the terminal window and every other document window open,
 // with the bar of sixteen command buttons along its bottom edge and its own menu (Start, Exit).
 // One shared instance, created on first use.
+//
+// Shut-down: closing the main window (Exit, the close box, the desktop's shut-down) asks "Exit the
+// system?" first; then a connected session is logged off ("OFF" when ForceOff is 1 or the option
+// menu is loaded, the connection closed otherwise) and the program ends once the terminal window
+// has gone. After "OFF" the terminal window stays until the host closes the connection.
 
 #include <QMainWindow>
 #include <array>
@@ -39,9 +44,19 @@ public:
     QAction *cmdStartTelnet = nullptr;
     QAction *mnuExit = nullptr;
 
+    // The menu bar shows the active document window's menus when it has its own (DocumentMenuBar),
+    // else Start and Exit.
+    void UpdateMenuBar();
+
+    // Button bar click.
+    void cmdButton_Click(int index);
+    // The Exit menu item.
+    void mnuExit_Click();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     mdiMain();
@@ -49,6 +64,14 @@ private:
 
     void layoutButtons();
     double twipsPerPixel() const;
+    void focusTerminalIfActive();
+
+    bool m_exitConfirmed = false; // the Exit item has asked already
 
     static mdiMain *s_instance;
 };
+
+// Logs the session off: when connected and ForceOff is 1 or the option menu is loaded, sends "OFF"
+// and a carriage return (once per connection; asked again, the user may disconnect anyway);
+// otherwise closes the connection. Nothing happens without a terminal window.
+void Logoff();

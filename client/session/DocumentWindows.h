@@ -1,0 +1,41 @@
+#pragma once
+// Windows above the session layer that the terminal and main windows open or close: the option
+// menu, the help-text window and the dialogs of the terminal window's Options and Bookmarks
+// menus. Their libraries depend on this one, so the program installs them at start-up
+// (client/main.cpp) and tests install fakes. An operation that nobody installed is logged and
+// does nothing else.
+
+#include <QList>
+#include <functional>
+
+class HostWindows;
+class QAction;
+
+struct DocumentWindowOps
+{
+    std::function<void()> ShowTerminalSettings; // frmTerm, modal
+    std::function<void()> ShowCommandButtons;   // frmButtons, modal
+    std::function<void()> ShowPrinterSetup;
+    std::function<void()> ShowFaxSettings;
+    std::function<void()> ShowExportParameters; // frmExpParm, modal
+    std::function<void()> RunBookMark;          // the bookmark list; gBookmarkSource is set first
+    std::function<void()> UnloadMenu;           // frmSubMenu (gMenuLoaded)
+    std::function<void()> UnloadHelpText;       // frmHelpText (gHelpLoaded)
+    // What the host message dispatcher drives besides the terminal window (menu, entry screen,
+    // list, password, help, image, report windows, export); nullptr: the logging stand-in.
+    HostWindows *HostDocuments = nullptr;
+};
+
+DocumentWindowOps &documentWindows();
+
+// Runs op when installed; otherwise logs that the window named is not available.
+void RunDocumentOp(const std::function<void()> &op, const char *what);
+
+// A document window with a menu bar of its own: while it is the active document window, the main
+// window's menu bar shows these menus in place of its own Start and Exit.
+class DocumentMenuBar
+{
+public:
+    virtual ~DocumentMenuBar() = default;
+    virtual QList<QAction *> MenuBarActions() const = 0;
+};
