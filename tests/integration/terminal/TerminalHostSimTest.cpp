@@ -1,0 +1,205 @@
+// The client as the user starts it (a session file on the command line), against the host
+// simulator: connect, option answers, automatic log-on, function keys and bar buttons, and the
+// shut-down rules as the host sees them.
+
+#include "HostSim.h"
+#include "MenuGlobals.h"
+#include "ProgramDirectory.h"
+#include "SessionStart.h"
+#include "TelnetControl.h"
+#include "TestSupport.h"
+#include "UiServices.h"
+#include "VT.h"
+#include "frmTelnet.h"
+#include "mdiMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testsupport::HostSim;
+using testsupport::waitUntil;
+
+namespace {
+
+constexpr int kStepMs = 10000;
+
+class TerminalAgainstHostSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        services::setUi(&ui);
+        SetProgramEnd([this] { ++ends; });
+        const QString data = QDir(testsupport::sourceDir()).filePath(QStringLiteral("tests/integration/terminal/data"));
+        sim = std::make_unique<HostSim>(QStringList{QStringLiteral("--data"), data});
+        QString error;
+        ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        mdiMain::unload();
+        SetProgramEnd({});
+        services::setUi(nullptr);
+        ResetGlobals();
+    }
+
+    // Starts the client on a session file with the given extra [TELNET] lines and further
+    // sections, and waits until alice is logged on.
+    void startClient(const QByteArray &telnetLines, const QByteArray &sections = {})
+    {
+        const QString path = ProgramDirectory() + QStringLiteral("/sim.inf");
+        QDir().mkpath(ProgramDirectory());
+        QByteArray content = "[TELNET]\r\nHostName=127.0.0.1\r\nPort=" + QByteArray::number(sim->port()) +
+                             "\r\nMagic=127\r\nRows=32\r\n" + telnetLines +
+                             "[MAINFORM]\r\nCaption=Sim\r\n"
+                             "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=alice\r\nPwd=secret\r\n" +
+                             sections;
+        ASSERT_TRUE(testsupport::writeFile(path, content));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        Main(QStringLiteral("sim.inf"));
+        ASSERT_TRUE(frmTelnet::isLoaded());
+        ASSERT_TRUE(sim->waitForTranscript(QStringLiteral("S1 login alice accepted"), kStepMs))
+            << sim->transcript().toStdString();
+        ASSERT_TRUE(waitUntil([] { return gRequestState.isEmpty(); }, kStepMs));
+        // The TCL prompt is up once the screen ends with it.
+        ASSERT_TRUE(waitUntil([] { return screen().trimmed().endsWith(QLatin1Char(':')); }, kStepMs))
+            << screen().toStdString();
+    }
+
+    static QString screen()
+    {
+        if (!frmTelnet::isLoaded())
+            return QString();
+        VT *vt = frmTelnet::instance().VT2201;
+        vt->flushInput();
+        return vt->GetText();
+    }
+
+    // What the client wrote after the transcript's first `from` characters, data lines only,
+    // joined.
+    QString clientDataAfter(qsizetype from) const
+    {
+        QString out;
+        const QStringList lines = sim->transcript().mid(from).split(QLatin1Char('\n'));
+        const QString tag = QStringLiteral("S1 < data ");
+        for (const QString &l : lines)
+            if (l.startsWith(tag))
+                out += l.mid(tag.size());
+        return out;
+    }
+
+    std::unique_ptr<HostSim> sim;
+    services::ScriptedUi ui;
+    int ends = 0;
+};
+
+TEST_F(TerminalAgainstHostSim, ConnectsNegotiatesAndLogsOn)
+{
+    startClient("QuickExit=0\r\n");
+    const QString t = sim->transcript();
+    EXPECT_TRUE(t.contains(QStringLiteral("S1 terminal type vt220")));
+    EXPECT_TRUE(t.contains(QStringLiteral("S1 window size 80x32")));
+    EXPECT_TRUE(t.contains(QStringLiteral("S1 < cmd WILL 24")));
+    EXPECT_TRUE(t.contains(QStringLiteral("S1 < cmd WILL 31")));
+    EXPECT_TRUE(t.contains(QStringLiteral("S1 < cmd DO 1")));
+    EXPECT_TRUE(t.contains(QStringLiteral("S1 < cmd DO 3")));
+    mdiMain &main = mdiMain::instance();
+    EXPECT_EQ(main.windowTitle(), "Sim - 127.0.0.1");
+    EXPECT_TRUE(main.pnlButtons->isVisible());
+    EXPECT_TRUE(ui.boxes.empty());
+
+    // The host's TERM command reports what the negotiation told it.
+    frmTelnet::instance().TELNET1->Send(QStringLiteral("TERM\r"));
+    EXPECT_TRUE(waitUntil([] { return screen().contains(QStringLiteral("vt220")); }, kStepMs)) << screen().toStdString();
+}
+
+TEST_F(TerminalAgainstHostSim, HostCloseWithQuickExit0LeavesTheMainWindowNotConnected)
+{
+    startClient("QuickExit=0\r\n");
+    frmTelnet::instance().TELNET1->Send(QStringLiteral("OFF\r"));
+    ASSERT_TRUE(waitUntil([] { return !frmTelnet::isLoaded(); }, kStepMs));
+    mdiMain &main = mdiMain::instance();
+    EXPECT_EQ(main.windowTitle(), "Sim - Not Connected");
+    EXPECT_FALSE(main.pnlButtons->isVisible());
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(TerminalAgainstHostSim, HostCloseWithQuickExit1EndsTheProgram)
+{
+    startClient("QuickExit=1\r\n");
+    frmTelnet::instance().TELNET1->Send(QStringLiteral("OFF\r"));
+    ASSERT_TRUE(waitUntil([this] { return ends > 0; }, kStepMs));
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(frmTelnet::isLoaded());
+    EXPECT_TRUE(ui.boxes.empty()) << "no exit question";
+}
+
+TEST_F(TerminalAgainstHostSim, ClosingSendsOffWithForceOffOrTheMenuLoaded)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray telnet;
+        int menuLoaded;
+    } rows[] = {
+        {"ForceOff 1", "QuickExit=1\r\nForceOff=1\r\n", 0},
+        {"option menu loaded", "QuickExit=1\r\nForceOff=0\r\n", 1},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        if (!sim)
+            SetUp();
+        startClient(r.telnet);
+        gMenuLoaded = r.menuLoaded;
+        const qsizetype mark = sim->transcript().size();
+        mdiMain::instance().close();
+        // "OFF" goes out once; the host ends the session and the program ends without a second
+        // question.
+        ASSERT_TRUE(waitUntil([this] { return ends > 0; }, kStepMs)) << sim->transcript().toStdString();
+        EXPECT_EQ(clientDataAfter(mark), "OFF<13>");
+        EXPECT_EQ(ui.boxes.size(), 1u);
+        TearDown();
+        sim.reset();
+        ui = services::ScriptedUi();
+        ends = 0;
+    }
+}
+
+TEST_F(TerminalAgainstHostSim, FunctionKeyMacroArrivesCharacterByCharacter)
+{
+    startClient("QuickExit=0\r\n", "[FUNCTION KEYS]\r\nF5=LIST^[13]\r\n");
+    const qsizetype mark = sim->transcript().size();
+    QTest::keyClick(frmTelnet::instance().VT2201, Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return clientDataAfter(mark).contains(QStringLiteral("<13>")); }, kStepMs));
+    EXPECT_EQ(clientDataAfter(mark), "LIST<13>");
+    // The host answered the line as a TCL command.
+    EXPECT_TRUE(sim->waitForTranscript(QStringLiteral("S1 > data"), kStepMs));
+}
+
+TEST_F(TerminalAgainstHostSim, LocalProgramButtonStartsAProgramAndSendsNothing)
+{
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("made by the button"));
+    const QString touch = QStringLiteral("/usr/bin/touch");
+    ASSERT_TRUE(QFileInfo(touch).isExecutable());
+    startClient("QuickExit=0\r\n", "[BUTTONS]\r\nCommand0=^[DOS]" + touch.toLatin1() + " \"" +
+                                       made.toLatin1() + "\",0\r\nLabel0=Touch\r\n");
+    const qsizetype mark = sim->transcript().size();
+    mdiMain::instance().cmdButton[0]->click();
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(made); }, kStepMs));
+    testsupport::spin(200);
+    EXPECT_TRUE(clientDataAfter(mark).isEmpty()) << clientDataAfter(mark).toStdString();
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+} // namespace
