@@ -1,75 +1,52 @@
-// The client's side of a Telnet session against a real Unix telnetd: option answers, log-on at
-// the host's own prompts, and what the host's shell then believes about the terminal.
+// The client against a real Unix telnetd: started from a session file as a user would, it answers
+// the option negotiation, logs on through its log-on automation at the host's own prompts, and the
+// host's shell then believes what the answers told it about the terminal.
 
-#include "OptionAnswerer.h"
+#include "MenuGlobals.h"
+#include "ProgramDirectory.h"
 #include "RealTelnetd.h"
+#include "SessionStart.h"
 #include "TelnetControl.h"
 #include "TestSupport.h"
+#include "UiServices.h"
+#include "VT.h"
+#include "frmTelnet.h"
+#include "mdiMain.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using testsupport::RealTelnetd;
+using testsupport::waitUntil;
 
 namespace {
 
 // Every wait on the peer is bounded; login alone can take a few seconds.
 constexpr int kStepTimeoutMs = 20000;
 
-// What the terminal would show: the received text, in order. The peer closing the connection
-// arrives as an empty chunk.
-class Transcript : public QObject
+QString Screen()
 {
-public:
-    explicit Transcript(TelnetControl *telnet)
-    {
-        connect(telnet, &TelnetControl::OnRecv, this, [this](const QString &data) {
-            if (data.isEmpty())
-                m_closed = true;
-            m_text += data;
-        });
-        connect(telnet, &TelnetControl::OnError, this, [this](const QString &text) { m_error = text; });
-    }
+    if (!frmTelnet::isLoaded())
+        return QString();
+    VT *vt = frmTelnet::instance().VT2201;
+    vt->flushInput();
+    return vt->GetText();
+}
 
-    qsizetype mark() const { return m_text.size(); }
-    bool closed() const { return m_closed; }
-    QString error() const { return m_error; }
-
-    // Waits until the text received after `from` holds `needle`.
-    bool waitFor(const QString &needle, qsizetype from)
-    {
-        return testsupport::waitUntil([&] { return m_text.indexOf(needle, from) >= 0 || m_closed; },
-                                      kStepTimeoutMs)
-            && m_text.indexOf(needle, from) >= 0;
-    }
-
-    // Lines received after `from`, without their line ends.
-    QStringList linesAfter(qsizetype from) const
-    {
-        QStringList lines = m_text.mid(from).split(QLatin1Char('\n'));
-        for (QString &l : lines)
-            l.remove(QLatin1Char('\r'));
-        return lines;
-    }
-
-    // For failure messages: the text with the account's password blotted out, should the peer
-    // ever echo it.
-    std::string dump(const QString &password) const
-    {
-        QString t = m_text;
-        if (!password.isEmpty())
-            t.replace(password, QStringLiteral("<password>"));
-        return "\n--- received ---\n" + t.toStdString() + "\n--- end ---";
-    }
-
-private:
-    QString m_text;
-    bool m_closed = false;
-    QString m_error;
-};
+// For failure messages: the screen with the account's password blotted out, should the peer ever
+// echo it.
+std::string Dump(const QString &password)
+{
+    QString t = Screen();
+    if (!password.isEmpty())
+        t.replace(password, QStringLiteral("<password>"));
+    return "\n--- screen ---\n" + t.toStdString() + "\n--- end ---";
+}
 
 } // namespace
 
-TEST(RealTelnetdSession, LogsOnAndTheShellSeesVt220At80By32)
+TEST(RealTelnetdSession, TheClientLogsOnAndTheShellSeesVt220At80By32)
 {
     RealTelnetd peer;
     if (!peer.start()) {
@@ -78,38 +55,56 @@ TEST(RealTelnetdSession, LogsOnAndTheShellSeesVt220At80By32)
         FAIL() << peer.reason().toStdString();
     }
 
-    TelnetControl telnet;
-    OptionAnswerer answerer(&telnet);
-    Transcript screen(&telnet);
-    telnet.RemotePort = peer.port();
-    telnet.Connect(peer.host());
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return telnet.State() == TelnetControl::Connected || !screen.error().isEmpty(); }, kStepTimeoutMs));
-    ASSERT_EQ(telnet.State(), TelnetControl::Connected) << screen.error().toStdString();
+    ResetGlobals();
+    services::ScriptedUi ui;
+    services::ScopedUi scopedUi(&ui);
+    int ends = 0;
+    SetProgramEnd([&] { ++ends; });
+
+    // A session file that only its owner can read, so that the client uses its password.
+    QDir().mkpath(ProgramDirectory());
+    const QString path = ProgramDirectory() + QStringLiteral("/real.inf");
+    const QByteArray session = "[TELNET]\r\nHostName=" + peer.host().toLatin1() + "\r\nPort=" +
+                               QByteArray::number(peer.port()) + "\r\nRows=32\r\nQuickExit=0\r\n"
+                               "[MAINFORM]\r\nCaption=Real\r\n"
+                               "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=" +
+                               peer.user().toLatin1() + "\r\nPwd=" + peer.password().toLatin1() + "\r\n";
+    ASSERT_TRUE(testsupport::writeFile(path, QByteArray()));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(testsupport::writeFile(path, session));
 
     const QString password = peer.password();
-    auto context = [&] {
-        return screen.dump(password) + "\nnegotiation: " + answerer.received().join(QLatin1String(", ")).toStdString();
-    };
+    Main(QStringLiteral("real.inf"));
+    ASSERT_TRUE(frmTelnet::isLoaded());
+    ASSERT_TRUE(waitUntil([] { return frmTelnet::instance().TELNET1->State() == TelnetControl::Connected; },
+                          kStepTimeoutMs))
+        << "no connection; messages: " << (ui.boxes.empty() ? std::string() : ui.boxes[0].text.toStdString());
 
-    // Log on at the host's prompts, as a user at the terminal would.
-    ASSERT_TRUE(screen.waitFor(QStringLiteral("login:"), 0)) << context();
-    qsizetype from = screen.mark();
-    telnet.Send(peer.user() + QLatin1Char('\r'));
-    ASSERT_TRUE(screen.waitFor(QStringLiteral("Password:"), from)) << context();
-    from = screen.mark();
-    telnet.Send(password + QLatin1Char('\r'));
-    ASSERT_TRUE(screen.waitFor(QStringLiteral("$ "), from)) << "no shell prompt after log-on" << context();
+    // The log-on automation answers the host's prompts; the shell prompt follows.
+    ASSERT_TRUE(waitUntil([] { return Screen().contains(QStringLiteral("$ ")); }, kStepTimeoutMs))
+        << "no shell prompt after log-on" << Dump(password);
+    EXPECT_TRUE(gRequestState.isEmpty());
+    EXPECT_EQ(mdiMain::instance().windowTitle(), "Real - " + peer.host());
 
     // Terminal type and window size reach the shell only through the option answers.
-    from = screen.mark();
-    telnet.Send(QStringLiteral("echo $TERM; stty size\r"));
-    ASSERT_TRUE(screen.waitFor(QStringLiteral("32 80"), from)) << context();
-    const QStringList lines = screen.linesAfter(from);
-    EXPECT_TRUE(lines.contains(QStringLiteral("vt220"))) << context();
-    EXPECT_TRUE(lines.contains(QStringLiteral("32 80"))) << context();
+    frmTelnet::instance().TELNET1->Send(QStringLiteral("clear; echo $TERM; stty size\r"));
+    ASSERT_TRUE(waitUntil([] { return Screen().contains(QStringLiteral("32 80")); }, kStepTimeoutMs))
+        << Dump(password);
+    QStringList lines = Screen().split(QStringLiteral("\r\n"));
+    for (QString &l : lines)
+        l = l.trimmed();
+    EXPECT_TRUE(lines.contains(QStringLiteral("vt220"))) << Dump(password);
+    EXPECT_TRUE(lines.contains(QStringLiteral("32 80"))) << Dump(password);
 
-    // Leaving the shell ends the session from the host's side: the empty chunk follows.
-    telnet.Send(QStringLiteral("exit\r"));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return screen.closed(); }, kStepTimeoutMs)) << context();
+    // Leaving the shell ends the session from the host's side: the terminal window goes and the
+    // main window stays, not connected.
+    frmTelnet::instance().TELNET1->Send(QStringLiteral("exit\r"));
+    EXPECT_TRUE(waitUntil([] { return !frmTelnet::isLoaded(); }, kStepTimeoutMs)) << Dump(password);
+    EXPECT_EQ(mdiMain::instance().windowTitle(), "Real - Not Connected");
+    EXPECT_EQ(ends, 0);
+
+    mdiMain::unload();
+    SetProgramEnd({});
+    QFile::remove(path);
+    ResetGlobals();
 }
