@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QPixmap>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -203,3 +204,54 @@ TEST_F(TerminalAgainstHostSim, LocalProgramButtonStartsAProgramAndSendsNothing)
 }
 
 } // namespace
+
+// The connected main window with the terminal and the button bar, grabbed to a PNG so a person can
+// look at it (run under Xvfb with QT_QPA_PLATFORM=xcb; the file name is printed).
+TEST(TerminalScreenshot, ConnectedMainWindow)
+{
+    ResetGlobals();
+    services::ScriptedUi ui;
+    services::ScopedUi scopedUi(&ui);
+    SetProgramEnd([] {});
+    HostSim sim({QStringLiteral("--data"), QDir(testsupport::sourceDir()).filePath(QStringLiteral("demo/data"))});
+    QString error;
+    ASSERT_TRUE(sim.start(&error)) << error.toStdString();
+    QDir().mkpath(ProgramDirectory());
+    const QString path = ProgramDirectory() + QStringLiteral("/shot.inf");
+    QByteArray session = "[TELNET]\r\nHostName=127.0.0.1\r\nPort=" + QByteArray::number(sim.port()) +
+                         "\r\nRows=24\r\nQuickExit=0\r\nMagic=127\r\n"
+                         "[MAINFORM]\r\nCaption=Veltrane Demo - Tarvel Industries\r\n"
+                         "[FONTS]\r\nFontName=DejaVu Sans Mono\r\nFontSize=11\r\n"
+                         "[COLORS]\r\nBackColor=8388608\r\nForeColor=16777215\r\nBoldColor=65535\r\n"
+                         "[LOGIN]\r\nLoginString=ogin\r\nPwdString=word\r\nUserId=demo\r\nPwd=demo\r\n"
+                         "[BUTTONS]\r\n";
+    const char *labels[16] = {"Customers", "Who", "Terminal", "Shell", "Orders", "Invoices", "Stock", "Reports",
+                              "Help", "Print", "Fax", "Export", "Menu", "Back", "TCL", "Log Off"};
+    for (int i = 0; i < 16; ++i)
+        session += "Label" + QByteArray::number(i) + "=" + labels[i] + "\r\n";
+    session += "Command0=LIST CUSTOMERS^[13]\r\n";
+    ASSERT_TRUE(testsupport::writeFile(path, QByteArray()));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(testsupport::writeFile(path, session));
+
+    mdiMain::instance().resize(1024, 720);
+    Main(QStringLiteral("shot.inf"));
+    ASSERT_TRUE(sim.waitForTranscript(QStringLiteral("S1 login demo accepted"), kStepMs));
+    ASSERT_TRUE(waitUntil([] { return gRequestState.isEmpty(); }, kStepMs));
+    testsupport::spin(300);
+    mdiMain::instance().cmdButton[0]->click();
+    testsupport::spin(500);
+    frmTelnet::instance().VT2201->flushInput();
+    testsupport::spin(200);
+
+    const QPixmap shot = mdiMain::instance().grab();
+    EXPECT_FALSE(shot.isNull());
+    const QString file = qEnvironmentVariable("TERMINAL_SCREENSHOT_DIR", QDir::tempPath()) +
+                         QStringLiteral("/terminal-connected.png");
+    ASSERT_TRUE(shot.save(file));
+    std::printf("screenshot: %s\n", qPrintable(file));
+    mdiMain::unload();
+    SetProgramEnd({});
+    QFile::remove(path);
+    ResetGlobals();
+}
