@@ -40,6 +40,12 @@ QRect ButtonDesign(int i)
     return QRect(kButtonLefts[column], top, narrow ? 1455 : 1470, 330);
 }
 
+bool ConfirmExit()
+{
+    return services::MsgBox(QStringLiteral("Exit the system?"), services::MsgButtons::YesNo, services::MsgIcon::None,
+                            QStringLiteral("Confirm Exit")) == services::MsgResult::Yes;
+}
+
 } // namespace
 
 mdiMain &mdiMain::instance()
@@ -221,9 +227,7 @@ void mdiMain::cmdButton_Click(int index)
 void mdiMain::mnuExit_Click()
 {
     // Asked first: logging off cannot be undone by No.
-    if (gConfirmExit &&
-        services::MsgBox(QStringLiteral("Exit the system?"), services::MsgButtons::YesNo, services::MsgIcon::None,
-                         QStringLiteral("Confirm Exit")) != services::MsgResult::Yes)
+    if (gConfirmExit && !ConfirmExit())
         return;
     if (gTerminalLoaded == 1 && frmTelnet::isLoaded()) {
         frmTelnet &terminal = frmTelnet::instance();
@@ -245,9 +249,7 @@ void mdiMain::closeEvent(QCloseEvent *event)
 {
     const bool asked = m_exitConfirmed;
     m_exitConfirmed = false;
-    if (gConfirmExit && !asked &&
-        services::MsgBox(QStringLiteral("Exit the system?"), services::MsgButtons::YesNo, services::MsgIcon::None,
-                         QStringLiteral("Confirm Exit")) != services::MsgResult::Yes) {
+    if (gConfirmExit && !asked && !ConfirmExit()) {
         event->ignore();
         return;
     }
