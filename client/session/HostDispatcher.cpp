@@ -1,5 +1,6 @@
 #include "HostDispatcher.h"
 
+#include "CommandStrings.h"
 #include "HostPrintJob.h"
 #include "HostReportFile.h"
 #include "HostStates.h"
@@ -208,10 +209,7 @@ void HostDispatcher::onEntryMode(const Message &)
 
 void HostDispatcher::onDosExe(const Message &m)
 {
-    const QString styleText = m.field(3);
-    static const QStringList styles{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
-                                    QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("6")};
-    const int style = styles.contains(styleText) ? styleText.toInt() : services::StyleNormal;
+    const int style = WindowStyleFromText(m.field(3));
     const QString program = trimBlanks(m.field(2), true, false);
     if (program.isEmpty()) {
         qCWarning(lcHostDispatch) << "~DOSEXE~ without a program";
