@@ -45,12 +45,16 @@ std::vector<Page> layout(std::string_view text, int firstPageLines = kLinesPerPa
     std::vector<Page> pages(1);
     std::string line;
     int capacity = firstPageLines;
+    // A form feed ends its page; the next page opens only when a line follows, so a report that
+    // ends with a form feed gets no blank page after its last one.
+    bool pageEnded = false;
     auto newPage = [&] {
         pages.emplace_back();
         capacity = kLinesPerPage;
+        pageEnded = false;
     };
     auto endLine = [&] {
-        if (static_cast<int>(pages.back().size()) >= capacity)
+        if (pageEnded || static_cast<int>(pages.back().size()) >= capacity)
             newPage();
         pages.back().push_back(line);
         line.clear();
@@ -66,7 +70,9 @@ std::vector<Page> layout(std::string_view text, int firstPageLines = kLinesPerPa
         } else if (c == '\f') {
             if (!line.empty())
                 endLine();
-            newPage();
+            if (pageEnded)
+                newPage(); // a form feed after a form feed: a blank page
+            pageEnded = true;
         } else {
             if (c == '\t') {
                 do

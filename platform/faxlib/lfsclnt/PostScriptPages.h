@@ -19,8 +19,9 @@ struct CoverPage
     std::string subject, date;
 };
 
-// Text pages: lines break at LF (CR LF counts once), a form feed starts a new page, tabs stop
-// every eight columns, long lines wrap. An empty text gives one blank page.
+// Text pages: lines break at LF (CR LF counts once), a form feed ends its page (one at the very
+// end adds no blank page), tabs stop every eight columns, long lines wrap. An empty text gives
+// one blank page.
 std::string renderTextPages(std::string_view text);
 
 // One cover page (more when the cover text runs long).
