@@ -77,6 +77,17 @@ qint32 LfsBool(qint16 value)
     return value != 0 ? 1 : 0;
 }
 
+bool LfsHoldsNul(const QString &text)
+{
+    return text.contains(QChar(0));
+}
+
+LfsCallResult LfsRefusedText()
+{
+    g_keptError = LFS_E_UNSAFE_TEXT;
+    return {};
+}
+
 qint32 LfsLastError()
 {
     return g_keptError;
@@ -84,6 +95,8 @@ qint32 LfsLastError()
 
 LfsCallResult LfsLogin(const QString &server, qint32 &handle)
 {
+    if (LfsHoldsNul(server))
+        return LfsRefusedText();
     const QByteArray s = LfsAnsi(server);
     return call<LFSLoginFn>("LFSLogin", s.constData(), &handle);
 }
@@ -95,6 +108,8 @@ LfsCallResult LfsLogout(qint32 handle)
 
 LfsCallResult LfsAddJob(qint32 handle, const QString &owner, const QString &jobType, qint32 &jobNumber)
 {
+    if (LfsHoldsNul(owner) || LfsHoldsNul(jobType))
+        return LfsRefusedText();
     const QByteArray o = LfsAnsi(owner), t = LfsAnsi(jobType);
     return call<LFSAddJobFn>("LFSAddJob", handle, o.constData(), t.constData(), &jobNumber);
 }
@@ -106,6 +121,8 @@ LfsCallResult LfsSetJobInfo(qint32 handle, qint32 jobNumber, const LfsJobInfo &i
 
 LfsCallResult LfsSetFaxCover(qint32 handle, qint32 jobNumber, const LfsCover &cover, const QString &coverText)
 {
+    if (LfsHoldsNul(coverText))
+        return LfsRefusedText();
     const QByteArray text = LfsAnsi(coverText);
     return call<LFSSetFaxCoverFn>("LFSSetFaxCover", handle, jobNumber, &cover, text.constData());
 }
@@ -113,6 +130,9 @@ LfsCallResult LfsSetFaxCover(qint32 handle, qint32 jobNumber, const LfsCover &co
 LfsCallResult LfsJobAttach(qint32 handle, qint32 jobNumber, qint32 reserved, const QString &extension,
                            const QString &data, qint32 length, const QString &description)
 {
+    // The data goes with its length, so a NUL inside it is passed on.
+    if (LfsHoldsNul(extension) || LfsHoldsNul(description))
+        return LfsRefusedText();
     const QByteArray e = LfsAnsi(extension), d = LfsAnsi(data), t = LfsAnsi(description);
     return call<LFSJobAttachFn>("LFSJobAttach", handle, jobNumber, reserved, e.constData(), d.constData(), length,
                                 t.constData());
@@ -121,6 +141,8 @@ LfsCallResult LfsJobAttach(qint32 handle, qint32 jobNumber, qint32 reserved, con
 LfsCallResult LfsJobAttachFile(qint32 handle, qint32 jobNumber, qint32 reserved, const QString &extension,
                                const QString &path, const QString &description)
 {
+    if (LfsHoldsNul(extension) || LfsHoldsNul(path) || LfsHoldsNul(description))
+        return LfsRefusedText();
     const QByteArray e = LfsAnsi(extension), p = QFile::encodeName(path), t = LfsAnsi(description);
     return call<LFSJobAttachFileFn>("LFSJobAttachFile", handle, jobNumber, reserved, e.constData(),
                                     p.constData(), t.constData());

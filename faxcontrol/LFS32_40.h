@@ -52,6 +52,13 @@ LfsCallResult LfsControlJob(qint32 handle, qint32 jobNumber, qint32 action);
 // Zero-fills the library's record before the call and copies it out after.
 LfsCallResult LfsGetJobStatus(qint32 handle, qint32 jobNumber, LfsJobStatusCopy &status);
 
+// A text holding a NUL character cannot be passed whole as a NUL-terminated string: the library
+// would act on the part before it (another number, server or file). The wrappers then make no
+// call and fail with the library's code for an unsafe text, as does this for the texts of a
+// record that the caller builds.
+bool LfsHoldsNul(const QString &text);
+LfsCallResult LfsRefusedText();
+
 // The error the last library call left (shared by every instance of the control).
 qint32 LfsLastError();
 

@@ -391,7 +391,8 @@ std::optional<FaxCallError> Tamreler::Send(qint32 &lngError, QString &strError, 
     info.jobType = jobType.constData();
     info.recipientNumber = to.constData();
     info.description = desc.constData();
-    r = LfsSetJobInfo(handle, job, info);
+    r = LfsHoldsNul(numberFrom) || LfsHoldsNul(numberTo) || LfsHoldsNul(description) ? LfsRefusedText()
+                                                                                     : LfsSetJobInfo(handle, job, info);
     if (r.raised)
         return raise(*r.raised);
     if (!r.value)

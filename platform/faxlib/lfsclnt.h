@@ -6,7 +6,8 @@
  * Every call returns non-zero on success and zero on failure; after a failure LFSGetLastError()
  * names the reason on the calling thread: a system error number (errno: a refused or timed-out
  * connection, a file that cannot be read) or one of the LFS_E_* codes below. A failed call never
- * leaves it at 0. Text arguments are NUL-terminated 8-bit (Latin-1) strings.
+ * leaves it at 0. Text arguments are NUL-terminated 8-bit (Latin-1) strings, except the data of
+ * LFSJobAttach, which is the given number of bytes (a NUL among them is shown as '?').
  *
  * The library speaks the HylaFAX client protocol (hfaxd, TCP port 4559). A log-on handle and a
  * job number are 32-bit numbers; a handle lasts until LFSLogout, which frees it even when the
@@ -31,7 +32,7 @@ extern "C" {
 #define LFS_E_BASE 0x20000000
 #define LFS_E_BAD_ARGUMENT (LFS_E_BASE + 1)   /* null pointer, negative length, unknown action */
 #define LFS_E_BAD_HANDLE (LFS_E_BASE + 2)     /* no such log-on handle */
-#define LFS_E_UNSAFE_TEXT (LFS_E_BASE + 3)    /* CR, LF or an unbalanced quote in a protocol text */
+#define LFS_E_UNSAFE_TEXT (LFS_E_BASE + 3)    /* CR, LF, NUL or an unbalanced quote in a text */
 #define LFS_E_BAD_REPLY (LFS_E_BASE + 4)      /* a reply that does not follow the protocol */
 #define LFS_E_CLOSED (LFS_E_BASE + 5)         /* the server closed the connection */
 #define LFS_E_HOST_NOT_FOUND (LFS_E_BASE + 6) /* the server name does not resolve */

@@ -269,7 +269,8 @@ int32_t LFSJobAttach(int32_t handle, int32_t jobNumber, int32_t, const char *ext
         requireTextAttachment(extension);
         HylafaxSession &session = sessionFor(handle);
         require(static_cast<size_t>(length) <= LFS_MAX_ATTACHMENT, EFBIG);
-        attachDocument(session, jobNumber, std::string_view(data, strnlen(data, static_cast<size_t>(length))));
+        // The length is the text's: a NUL inside it is part of the text, not its end.
+        attachDocument(session, jobNumber, std::string_view(data, static_cast<size_t>(length)));
     });
 }
 

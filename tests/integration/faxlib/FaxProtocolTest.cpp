@@ -279,6 +279,21 @@ TEST_F(FaxProtocolTest, AFileAttachmentReadsOnlyARegularFile)
     EXPECT_NE(uploads[0].find("%%Pages: 2"), std::string::npos);
 }
 
+TEST_F(FaxProtocolTest, TheWholeTextIsSentAndAFinalFormFeedAddsNoPage)
+{
+    // A captured report: pages end with form feeds, and a NUL from the host is part of the text.
+    control.setProperty("text", QString("PAGE ONE\r\n\fA") + QChar(0) + "B tail\r\n\f");
+    ScriptedFaxServer server({"230 ok", kJobCreated, "213 ok", "213 ok", "213 ok", "200 Type set to Image.", kPasv,
+                              kStot1, "200 Added document.", "200 Job 17 submitted.", "221 Goodbye."});
+    send(server);
+    EXPECT_EQ(strError, "Fax Scheduled!");
+    const Lines uploads = server.uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_NE(uploads[0].find("(A?B tail)"), std::string::npos);
+    EXPECT_NE(uploads[0].find("%%Pages: 2"), std::string::npos);
+    EXPECT_EQ(uploads[0].find("%%Page: 3"), std::string::npos);
+}
+
 TEST_F(FaxProtocolTest, GetFaxStatusReadsTheJobState)
 {
     const struct {

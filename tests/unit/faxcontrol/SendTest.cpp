@@ -252,6 +252,43 @@ TEST_F(SendTest, APropertyWithoutTextFormRaisesAnError)
     EXPECT_TRUE(fakeLfs().calls.empty());
 }
 
+TEST_F(SendTest, ATextHoldingANulIsRefusedInsteadOfPassedCut)
+{
+    const QString withNul = QString("555") + QChar(0) + "0199";
+    const struct {
+        const char *property;
+        const char *text;
+        Calls calls;
+    } rows[] = {
+        {"ServerName", "Login Error", {}},
+        {"FaxNumberTo", "Error Setting Job Info", {"LFSLogin", "LFSAddJob", "LFSLogout"}},
+        {"FaxDescription", "Error Setting Job Info", {"LFSLogin", "LFSAddJob", "LFSLogout"}},
+        {"CoverText", "Error Setting Fax Cover", {"LFSLogin", "LFSAddJob", "LFSSetJobInfo", "LFSLogout"}},
+        {"FileName", "Error Attaching File",
+         {"LFSLogin", "LFSAddJob", "LFSSetJobInfo", "LFSSetFaxCover", "LFSLogout"}},
+    };
+    for (const auto &row : rows) {
+        Tamreler c;
+        c.InitProperties();
+        c.setServerName(QString("srv"));
+        c.setFaxType(QString("File"));
+        c.setProperty(row.property, withNul);
+        fakeLfs().calls.clear();
+        qint32 e = 0, id = -1;
+        QString t;
+        ASSERT_FALSE(c.Send(e, t, id).has_value()) << row.property;
+        EXPECT_EQ(t, row.text) << row.property;
+        EXPECT_EQ(e, LFS_E_UNSAFE_TEXT) << row.property;
+        EXPECT_EQ(fakeLfs().calls, row.calls) << row.property;
+    }
+
+    // The text to send goes with its length: a NUL inside it reaches the library.
+    control.setProperty("text", QString("a") + QChar(0) + "b");
+    ASSERT_FALSE(send().has_value());
+    EXPECT_EQ(strError, "Fax Scheduled!");
+    EXPECT_EQ(fakeLfs().length, 3);
+}
+
 TEST_F(SendTest, GetFaxStatusTurnsKnownCodesIntoTexts)
 {
     const struct {
