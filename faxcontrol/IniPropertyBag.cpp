@@ -51,7 +51,12 @@ IniPropertyBag::IniPropertyBag(const QString &fileName, const QString &section)
     : m_fileName(fileName), m_section(section)
 {
     QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A file that is there but cannot be read is not an empty one: saving over it would lose
+        // every other section it holds.
+        if (file.exists())
+            m_readError = file.errorString();
+    } else {
         const QString content = QString::fromLatin1(file.readAll());
         m_lines = content.split(u'\n');
         for (QString &line : m_lines)
@@ -121,6 +126,11 @@ void IniPropertyBag::WriteProperty(const QString &name, const QVariant &value, c
 
 bool IniPropertyBag::save(QString *error)
 {
+    if (!m_readError.isEmpty()) {
+        if (error)
+            *error = m_readError;
+        return false;
+    }
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

@@ -11,7 +11,8 @@
 class IniPropertyBag : public FaxPropertyBag
 {
 public:
-    // Reads the file now; a missing file reads as empty.
+    // Reads the file now; a missing file reads as empty. A file that exists but cannot be read
+    // reads as empty too, and is then never saved over.
     IniPropertyBag(const QString &fileName, const QString &section);
 
     QVariant ReadProperty(const QString &name, const QVariant &defaultValue) override;
@@ -26,4 +27,5 @@ private:
     QString m_fileName;
     QString m_section;
     QStringList m_lines;
+    QString m_readError;
 };

@@ -239,6 +239,33 @@ TEST(IniPropertyBag, RoundTripKeepsTextsAndTheRestOfTheFile)
     EXPECT_EQ(fax.ReadProperty("Missing", QString("dflt")), QVariant(QString("dflt")));
 }
 
+TEST(IniPropertyBag, AFileThatCannotBeReadIsNeverSavedOver)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("form.inf");
+    const QByteArray content = "[OTHER]\r\nKey=keep\r\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    if (QFile f(path); f.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the file stays readable (running with privileges that ignore its mode)";
+
+    IniPropertyBag bag(path, "Tamreler1");
+    Tamreler control;
+    control.InitProperties();
+    control.WriteProperties(bag);
+    QString error;
+    EXPECT_FALSE(bag.save(&error));
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), content);
+}
+
 TEST(FaxText, TextFormsAndValuesWithoutOne)
 {
     QString text;
