@@ -27,6 +27,7 @@ namespace lfsclnt {
 namespace {
 
 constexpr size_t kMaxLine = 8192;
+constexpr size_t kMaxReplyLines = 1000;
 
 [[noreturn]] void fail(int32_t code)
 {
@@ -249,7 +250,11 @@ Reply HylafaxSession::readReply()
     if (code < 100)
         fail(LFS_E_BAD_REPLY);
     if (line.size() > 3 && line[3] == '-') {
-        for (;;) {
+        // Each line has its own time-out, so a server that never ends its reply is cut off by
+        // a count instead.
+        for (size_t lines = 1;; ++lines) {
+            if (lines > kMaxReplyLines)
+                fail(LFS_E_BAD_REPLY);
             line = readLine();
             if (codeOf(line) == code && (line.size() == 3 || line[3] == ' '))
                 break;

@@ -185,6 +185,52 @@ TEST_F(FaxProtocolTest, ASilentServerFailsTheCallInsteadOfHanging)
     }
 }
 
+TEST_F(FaxProtocolTest, AReplyThatNeverEndsFailsTheCall)
+{
+    std::string endless = "220-welcome";
+    for (int i = 0; i < 1500; ++i)
+        endless += "\n220-more";
+    ScriptedFaxServer server({}, endless);
+    send(server);
+    EXPECT_EQ(strError, "Login Error");
+    EXPECT_EQ(lngError, LFS_E_BAD_REPLY);
+    EXPECT_TRUE(server.commands().empty());
+}
+
+TEST_F(FaxProtocolTest, ThePasswordComesOnlyFromAPrivateFile)
+{
+    const QString file = home.filePath("password");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("from-file\nsecond line ignored\n");
+    }
+    qputenv("LFSCLNT_PASSWORD_FILE", QFile::encodeName(file));
+    const struct {
+        QFileDevice::Permissions mode;
+        const char *text;
+        qint32 error;
+        Lines commands;
+    } rows[] = {
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner, "Fax Scheduled!", 0,
+         {"USER \"faxuser\"", "PASS \"from-file\""}},
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther,
+         "Login Error", LFS_E_NO_PASSWORD, {"USER \"faxuser\""}},
+    };
+    for (const auto &row : rows) {
+        ASSERT_TRUE(QFile::setPermissions(file, row.mode));
+        ScriptedFaxServer server({"331 Password required.", "230 ok", kJobCreated, "213 ok", "213 ok", "213 ok",
+                                  "200 Type set to Image.", kPasv, kStot1, "200 Added document.",
+                                  "200 Job 17 submitted.", "221 Goodbye."});
+        send(server);
+        EXPECT_EQ(strError, row.text);
+        EXPECT_EQ(lngError, row.error);
+        const Lines commands = server.commands();
+        ASSERT_GE(commands.size(), row.commands.size());
+        EXPECT_EQ(Lines(commands.begin(), commands.begin() + row.commands.size()), row.commands);
+    }
+}
+
 TEST_F(FaxProtocolTest, TextsThatWouldChangeTheProtocolAreRefusedBeforeSending)
 {
     const struct {
