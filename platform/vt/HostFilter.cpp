@@ -61,6 +61,8 @@ void HostFilter::resetModes()
         m_sink.printJobEnd();
     }
     m_modes = HostModes{};
+    m_modes.keypadApp = m_userKeypadApp;
+    m_modes.cursorKeysApp = m_userCursorKeysApp;
     m_level = m_termType == 1 ? Level::None
             : m_termType == 2 ? Level::Vt52
             : m_termType == 3 ? Level::Vt100
@@ -206,7 +208,10 @@ void HostFilter::graphic(unsigned char b)
         b |= 0x80;
     }
     char32_t c = b;
-    if (m_decSupp[set]) {
+    // Bytes 250..254 are the host's multivalue marks: they show, and read back, as their Latin-1
+    // letters whatever set is invoked (DEC Supplemental has other letters or none there).
+    const bool mark = b >= 0xFA && b <= 0xFE;
+    if (m_decSupp[set] && !mark) {
         c = vtchars::decSupplemental(b);
         if (c == 0)
             c = ' ';

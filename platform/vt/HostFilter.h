@@ -60,12 +60,14 @@ public:
 
     void write(const char *data, size_t len);
 
-    // Back to the power-on modes of the current type (the host's RIS does the same).
+    // Back to the power-on modes of the current type (the host's RIS does the same). Keypad and
+    // cursor-key modes go back to what the user set, as a terminal's set-up does.
     void resetModes();
 
     const HostModes &modes() const { return m_modes; }
-    void setKeypadApp(bool on) { m_modes.keypadApp = on; }
-    void setCursorKeysApp(bool on) { m_modes.cursorKeysApp = on; }
+    // The user's setting; it is also the current mode until the host switches it.
+    void setKeypadApp(bool on) { m_modes.keypadApp = m_userKeypadApp = on; }
+    void setCursorKeysApp(bool on) { m_modes.cursorKeysApp = m_userCursorKeysApp = on; }
 
 private:
     enum class State {
@@ -131,6 +133,8 @@ private:
     bool m_passthrough = true;
     Level m_level = Level::Vt220;
     HostModes m_modes;
+    bool m_userKeypadApp = false;
+    bool m_userCursorKeysApp = false;
     State m_state = State::Ground;
 
     // Character sets: which of G0..G3 hold DEC Supplemental, which set GR invokes, and a

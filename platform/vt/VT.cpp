@@ -756,17 +756,29 @@ QColor VT::colourOf(uint32_t c, bool fg, bool bold) const
     return QColor(QRgb(c & 0xFFFFFF));
 }
 
+void VT::cellColours(const VtCell &cell, bool selected, QColor *fg, QColor *bg) const
+{
+    const bool bold = cell.attrs & VtCell::Bold;
+    *fg = colourOf(cell.fg, true, bold);
+    *bg = colourOf(cell.bg, false, false);
+    if (bool(cell.attrs & VtCell::Reverse) != selected)
+        std::swap(*fg, *bg);
+}
+
+bool VT::isSelected(int64_t line, int col) const
+{
+    if (!m_hasSelection)
+        return false;
+    const Pos pos{line, col};
+    return !(pos < m_selFrom) && pos < m_selTo;
+}
+
 void VT::paintRow(QPainter &p, int viewRow, const std::vector<VtCell> &cells)
 {
     const int y = viewRow * m_cellH;
     const int cols = int(cells.size());
     const int64_t line = viewTopLine() + viewRow;
-    auto selected = [&](int col) {
-        if (!m_hasSelection)
-            return false;
-        const Pos pos{line, col};
-        return !(pos < m_selFrom) && pos < m_selTo;
-    };
+    auto selected = [&](int col) { return isSelected(line, col); };
     QString run;
     run.reserve(cols);
     int start = 0;
@@ -776,11 +788,8 @@ void VT::paintRow(QPainter &p, int viewRow, const std::vector<VtCell> &cells)
         int end = start + 1;
         while (end < cols && cells[size_t(end)].sameLook(first) && selected(end) == sel)
             ++end;
-        const bool bold = first.attrs & VtCell::Bold;
-        QColor fg = colourOf(first.fg, true, bold);
-        QColor bg = colourOf(first.bg, false, false);
-        if (bool(first.attrs & VtCell::Reverse) != sel)
-            std::swap(fg, bg);
+        QColor fg, bg;
+        cellColours(first, sel, &fg, &bg);
         const QRect box(start * m_cellW, y, (end - start) * m_cellW, m_cellH);
         p.fillRect(box, bg);
         // Latin-1 text goes out as one run; line-drawing characters are drawn as lines on the
@@ -857,7 +866,11 @@ void VT::paintEvent(QPaintEvent *e)
     const int cursorView = screen.cursorRow() + m_scrollOffset;
     if (m_cursorOn && screen.cursorVisible() && cursorView >= first && cursorView <= last) {
         const QRect cell(screen.cursorCol() * m_cellW, cursorView * m_cellH, m_cellW, m_cellH);
-        const QColor colour = fromColourNumber(m_foreColor);
+        // The cursor takes the colours of the cell under it, inverted for a block, so that it
+        // shows on reverse-video fields too.
+        const VtCell c = screen.cell(screen.cursorRow(), screen.cursorCol());
+        QColor colour, cellBack;
+        cellColours(c, isSelected(viewTopLine() + cursorView, screen.cursorCol()), &colour, &cellBack);
         switch (screen.cursorShape()) {
         case VtScreen::CursorShape::Underline:
             p.fillRect(cell.x(), cell.bottom() - 1, m_cellW, 2, colour);
@@ -868,10 +881,9 @@ void VT::paintEvent(QPaintEvent *e)
         case VtScreen::CursorShape::Block:
             if (hasFocus()) {
                 p.fillRect(cell, colour);
-                const VtCell c = screen.cell(screen.cursorRow(), screen.cursorCol());
                 const char32_t ch = vtchars::displayChar(c.ch);
-                if (ch && ch != U' ') {
-                    p.setPen(back);
+                if (ch && ch != U' ' && !drawLineChar(p, cell, ch, cellBack)) {
+                    p.setPen(cellBack);
                     p.setFont(m_font[(c.attrs & VtCell::Italic) ? 1 : 0]);
                     p.drawText(QPoint(cell.x(), cell.y() + m_ascent), QString(QChar(char16_t(ch))));
                 }

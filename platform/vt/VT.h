@@ -160,6 +160,9 @@ private:
     int textPosition(const Pos &p) const; // 0-based index into GetText, clipped to the view
     void readViewRow(int viewRow, std::vector<VtCell> &out) const;
     QColor colourOf(uint32_t c, bool fg, bool bold) const;
+    // The text and background colours a cell is drawn in (reverse and selection applied).
+    void cellColours(const VtCell &cell, bool selected, QColor *fg, QColor *bg) const;
+    bool isSelected(int64_t line, int col) const;
     void paintRow(QPainter &p, int viewRow, const std::vector<VtCell> &cells);
     bool drawLineChar(QPainter &p, const QRect &cell, char32_t c, const QColor &colour) const;
 

@@ -213,6 +213,31 @@ TEST_F(VTWidget, ColoursOnScreen)
     EXPECT_TRUE(sawBold);
 }
 
+TEST_F(VTWidget, CursorShowsOnReverseFieldsAndHidesWhenOff)
+{
+    vt.setBackColor(0x000000);
+    vt.setForeColor(0xC0C0C0);
+    const QSize cell = vt.cellSize();
+    auto cellImage = [&](int col, int r) {
+        return vt.grab(QRect(col * cell.width(), r * cell.height(), cell.width(), cell.height())).toImage();
+    };
+    // An empty reverse-video entry field with the cursor in it, and the cursor on a plain blank.
+    for (const char *where : {"\x1b[1;5H", "\x1b[3;5H"}) {
+        SCOPED_TRACE(where);
+        vt.setCursor(true);
+        vt.Display(QStringLiteral("\x1b[?25h\x1b[H\x1b[7m          \x1b[m") + QLatin1String(where));
+        vt.flushInput();
+        const int r = where[2] - '1';
+        const QImage shown = cellImage(4, r);
+        vt.setCursor(false);
+        const QImage off = cellImage(4, r);
+        EXPECT_NE(shown, off);
+        vt.setCursor(true);
+        vt.Display(QStringLiteral("\x1b[?25l"));
+        EXPECT_EQ(cellImage(4, r), off);
+    }
+}
+
 TEST_F(VTWidget, ScrollBackShowsOldLinesAndGetTextFollowsTheView)
 {
     vt.setBufferRows(50);

@@ -38,6 +38,8 @@ const std::vector<ScreenCase> &screenCases()
         // DEC Supplemental where the host designates it; Latin-1 again when it designates that.
         {"dec_supplemental_g2", 5, "\x1b*<\xd7\xe9\x1b.A\xd7", {{0, L("O\xe9\xd7")}}},
         {"single_shift_g2", 4, "\x1b*<\x1bN" "W" "x", {{0, L("Ox")}}},
+        // The multivalue marks stay themselves under DEC Supplemental (which has ÿ and nothing there).
+        {"marks_under_dec_supplemental", 5, "\x1b*<\xfa\xfb\xfc\xfd\xfe\x1bN}\x1bN~", {{0, L("\xfa\xfb\xfc\xfd\xfe\xfd\xfe")}}},
         {"line_drawing", 3, "\x1b(0lqk\x1b(Bok", {{0, L("+-+ok")}}},
         // VT52: the host's sequences, set as the type or by DECANM, and ESC < back to ANSI.
         {"vt52_cursor_address", 2, "\x1bH\x1bJ\x1bY%*X", {{5, L("          X")}}},
@@ -156,6 +158,27 @@ TEST(HostFilter, HostSwitchesKeyModesAndWidth)
     // RIS goes back to the user's width.
     m.feed(QByteArray("\x1b" "c"));
     EXPECT_EQ(m.cols(), 80);
+}
+
+TEST(HostFilter, ResetGoesBackToTheUsersKeyModes)
+{
+    TerminalModel m;
+    m.setTermType(4);
+    m.setKeypadApp(true);
+    m.setCursorKeysApp(true);
+    m.feed(QByteArray("\x1b>\x1b[?1l"));
+    EXPECT_FALSE(m.keypadApp());
+    EXPECT_FALSE(m.cursorKeysApp());
+    // RIS and a change of type restore the set-up, not the power-on defaults of the modes.
+    m.feed(QByteArray("\x1b" "c"));
+    EXPECT_TRUE(m.keypadApp());
+    EXPECT_TRUE(m.cursorKeysApp());
+    m.feed(QByteArray("\x1b>"));
+    m.setTermType(5);
+    EXPECT_TRUE(m.keypadApp());
+    m.setKeypadApp(false);
+    m.feed(QByteArray("\x1b=\x1b" "c"));
+    EXPECT_FALSE(m.keypadApp());
 }
 
 TEST(HostFilter, TypeChangeResetsCharacterSetsAndModes)
