@@ -413,7 +413,8 @@ void TelnetControl::SendCmd(int command, int option, const QString &subOption, i
     } else {
         bool lost = false;
         bytes.append(char(SB)).append(char(option));
-        bytes += toBytes(subOption, false, &lost);
+        // A 255 inside the sub-option would end it early (RFC 855): it goes out doubled too.
+        bytes += toBytes(subOption, true, &lost);
         bytes.append(char(IAC)).append(char(SE));
         if (lost)
             qCWarning(lcTelnet) << "sub-option characters above 255 have no byte and were not sent";

@@ -35,7 +35,7 @@ public:
     virtual void Send(const QString &data, bool urgent = false, int dataTag = 0);
 
     // Empty subOption: IAC, command, option. Otherwise IAC SB option <subOption bytes> IAC SE
-    // (the command is then ignored; subOption bytes are written as given).
+    // (the command is then ignored; a byte 255 of subOption goes out doubled, as in Send).
     virtual void SendCmd(int command, int option, const QString &subOption = QString(), int dataTag = 0);
 
     // Orderly close. No OnRecv("") follows a close that the client starts.

@@ -315,6 +315,27 @@ TEST_F(Startup, BrowseEndsWithOneConnectionToTheNewHost)
     EXPECT_FALSE(frmConnect::instance().isVisible());
 }
 
+// Session > Connect... while the first session is still connected: Browse must not leave the
+// old connection open beside the new one.
+TEST_F(Startup, BrowseFromALiveSessionReplacesItsConnection)
+{
+    recordConnections();
+    const QString second = writeSession(inHome("second.inf"), "[TELNET]\nHostName=beta\n[LOGIN]\nUserId=bob\n");
+    gCommandLine = writeSession(inHome("first.inf"), "[TELNET]\nHostName=alpha\n");
+    OpenSession();
+    gCommandLine.clear();
+    auto *telnet = static_cast<RecordingTelnet *>(frmTelnet::instance().TELNET1);
+    telnet->state = TelnetControl::Connected;
+
+    ui.fileAnswers = {second};
+    onModal([](QWidget *) { frmConnect::instance().cmdBrowse->click(); });
+    ConnectToHost();
+    EXPECT_EQ(RecordingTelnet::closes, 1);
+    ASSERT_EQ(RecordingTelnet::requests.size(), 1u);
+    EXPECT_EQ(RecordingTelnet::requests[0].host, "beta");
+    EXPECT_EQ(telnet->State(), TelnetControl::Connecting);
+}
+
 TEST_F(Startup, PasswordOfAFileOthersCanReadIsNotUsed)
 {
     recordConnections();

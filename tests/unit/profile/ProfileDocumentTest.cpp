@@ -153,6 +153,15 @@ TEST(ProfileWrite, FileLevelWrites)
     EXPECT_FALSE(profile::writeString(dir.filePath(QStringLiteral("no/such/dir/x.inf")), "S", "k", "v", &error));
     EXPECT_FALSE(error.isEmpty());
 
+    // A write keeps the file's permissions: a session file made private for its password stays so.
+    const QString privateFile = dir.filePath(QStringLiteral("private.inf"));
+    writeAll(privateFile, "[LOGIN]\nPwd=secret\n");
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(privateFile, owner));
+    ASSERT_TRUE(profile::writeString(privateFile, "TELNET", "HostName", "alpha"));
+    EXPECT_EQ(QFile::permissions(privateFile) & ~(QFile::ReadUser | QFile::WriteUser), owner);
+    EXPECT_EQ(readAll(privateFile), "[LOGIN]\nPwd=secret\n[TELNET]\nHostName=alpha\n");
+
     // A file that exists but cannot be read is not overwritten with a near-empty one.
     const QString unreadable = dir.filePath(QStringLiteral("dir.inf"));
     ASSERT_TRUE(QDir().mkdir(unreadable));

@@ -233,6 +233,8 @@ TEST_F(TelnetControlTest, SendCmdWritesTheCommandBytes)
         {SB, 24, L1(QByteArray("\0vt220", 6)), bytes({IAC, SB, 24, 0, 'v', 't', '2', '2', '0', IAC, SE})},
         {SB, 31, L1(bytes({0, 80, 0, 32})), bytes({IAC, SB, 31, 0, 80, 0, 32, IAC, SE})},
         {DO, 31, L1(bytes({7})), bytes({IAC, SB, 31, 7, IAC, SE})}, // with a sub-option the command is ignored
+        // A window size of 255 rows: the 255 is doubled, or the host would read IAC there.
+        {SB, 31, L1(bytes({0, 80, 0, 255})), bytes({IAC, SB, 31, 0, 80, 0, IAC, IAC, IAC, SE})},
     };
     connectPeer();
     for (const Row &row : rows) {
