@@ -231,13 +231,15 @@ void mdiMain::mnuExit_Click()
         return;
     if (gTerminalLoaded == 1 && frmTelnet::isLoaded()) {
         frmTelnet &terminal = frmTelnet::instance();
-        const bool offBefore = terminal.OffSent();
         if (gMenuLoaded == 1)
             gLogoffOnClose = true;
+        const bool loggedOff = gLogoffOnClose;
         QPointer<frmTelnet> t(&terminal);
         terminal.CloseWindow();
-        // "OFF" has just gone out: the host's close of the connection ends the session.
-        if (t && frmTelnet::isLoaded() && !offBefore && t->OffSent())
+        // The terminal window's close has logged off and the window stayed: "OFF" has just gone
+        // out (the host's close of the connection ends the session), or the user chose not to
+        // disconnect. The main window's own step would only ask the same again.
+        if (loggedOff && t && frmTelnet::isLoaded())
             return;
     }
     m_exitConfirmed = true;

@@ -91,6 +91,10 @@ TEST_F(Shutdown, EverySituation)
          {S::CloseTerminal, S::CloseTerminal}, {Y}, {kAnyway}, 1, 1, false, 0},
         {"main closed, then Exit: asks to disconnect", true, true, 1, false, 1, {S::CloseMain, S::ExitMenu}, {Y, Y, Y},
          {kExit, kExit, kAnyway}, 1, 1, false, 1},
+        {"Exit twice: No to disconnecting is asked once", true, true, 1, false, 1, {S::ExitMenu, S::ExitMenu}, {Y, Y, N},
+         {kExit, kExit, kAnyway}, 1, 0, true, 0},
+        {"Exit twice: disconnect anyway ends", true, true, 0, true, 1, {S::ExitMenu, S::ExitMenu}, {Y, Y, Y},
+         {kExit, kExit, kAnyway}, 1, 1, false, 1},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);

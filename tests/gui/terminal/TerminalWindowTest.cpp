@@ -458,6 +458,93 @@ TEST_F(TerminalWindow, AboutBox)
     EXPECT_THAT(texts, ElementsAre("Veltrane", "GUI Client", "Version 5.1.0", "Quorvin, LLC"));
 }
 
+// ---- main window ------------------------------------------------------------------------------
+
+struct CountingMenuLayouts : HostWindows
+{
+    int layouts = 0;
+    void LayoutMenuForm() override { ++layouts; }
+};
+
+TEST_F(TerminalWindow, ResizeKeepsTheTerminalFillingTheDocumentAreaAboveTheBar)
+{
+    CountingMenuLayouts menu;
+    documentWindows().HostDocuments = &menu;
+    openConnected();
+    mdiMain &main = mdiMain::instance();
+    QWidget *frame = frmTelnet::instance().parentWidget();
+    for (const QSize size : {QSize(1200, 850), QSize(700, 500)}) {
+        gMenuLoaded = 0;
+        menu.layouts = 0;
+        main.resize(size);
+        settle();
+        const QRect area = main.mdiArea->viewport()->rect();
+        EXPECT_EQ(frame->geometry(), area);
+        EXPECT_EQ(vt()->geometry(), frmTelnet::instance().rect());
+        // The bar runs along the bottom edge, below the document area, the full width.
+        const QRect bar = main.pnlButtons->geometry();
+        EXPECT_EQ(bar.width(), main.centralWidget()->width());
+        EXPECT_EQ(bar.bottom(), main.centralWidget()->rect().bottom());
+        EXPECT_GE(main.pnlButtons->mapTo(&main, QPoint(0, 0)).y(),
+                  main.mdiArea->mapTo(&main, QPoint(0, main.mdiArea->height())).y());
+        // Two rows of eight inside the bar, left to right.
+        for (int i = 0; i < 16; ++i) {
+            const QRect b = main.cmdButton[i]->geometry();
+            EXPECT_TRUE(main.pnlButtons->rect().contains(b)) << i;
+            if (i % 8) {
+                EXPECT_GT(b.left(), main.cmdButton[i - 1]->geometry().right()) << i;
+            }
+            if (i >= 8) {
+                EXPECT_GT(b.top(), main.cmdButton[i - 8]->geometry().bottom()) << i;
+            }
+        }
+        EXPECT_EQ(menu.layouts, 0);
+
+        gMenuLoaded = 1;
+        main.resize(size + QSize(40, 30));
+        settle();
+        EXPECT_GE(menu.layouts, 1);
+    }
+    gMenuLoaded = 0;
+}
+
+TEST_F(TerminalWindow, FocusOnTheStripPassesToTheTerminal)
+{
+    openConnected();
+    mdiMain &main = mdiMain::instance();
+    const struct
+    {
+        const char *activeWindow;
+        bool entryScreenOpen;
+        bool toTerminal;
+    } rows[] = {
+        {"TELNET", false, true},
+        {"TELNET", true, false},
+        {"MENU", false, false},
+    };
+    for (const auto &r : rows) {
+        main.Picture1->clearFocus();
+        vt()->clearFocus();
+        gActiveWindow = QString::fromLatin1(r.activeWindow);
+        gEntryScreenOpen = r.entryScreenOpen;
+        main.Picture1->setFocus();
+        EXPECT_EQ(main.focusWidget() == vt(), r.toTerminal) << r.activeWindow << " " << r.entryScreenOpen;
+    }
+    gEntryScreenOpen = false;
+}
+
+TEST_F(TerminalWindow, OpenSessionCancelledNeitherSetsUpNorConnects)
+{
+    openTerminal();
+    const int rows = vt()->Rows();
+    gRows = rows + 8;
+    gSettingsFile = QStringLiteral("earlier.inf");
+    frmTelnet::instance().mnuSOpen->trigger(); // the open dialog answers "cancelled"
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    EXPECT_EQ(vt()->Rows(), rows);
+    EXPECT_EQ(telnet->State(), TelnetControl::Closed);
+}
+
 // ---- set-up -----------------------------------------------------------------------------------
 
 TEST_F(TerminalWindow, SetupTerminalAppliesTheSettings)
