@@ -1,25 +1,45 @@
 // Host output through the stream splitter, against baselines run in the same process:
 //  - display: terminal text split by HostStream and handed to the VT220 control, against the same
 //    chunks handed to the control directly (the splitter must keep at least 0.8 of that speed);
+//  - receive path: host output with Telnet commands and doubled 255 bytes in it, read from a
+//    loopback connection by the Telnet control, queued and split by the channel and shown by the
+//    control, against the same terminal text read from a plain loopback socket and handed to the
+//    control (at least 0.8). A writer thread plays the host for both, so the loopback and the
+//    writing cost the same on each side;
 //  - capture: 64 MiB captured in the host's 4096-byte chunks (the report file opened, appended and
 //    closed per chunk), against one buffered write of the same bytes.
 // Prints the ratios after the table.
 
+#include "HostChannel.h"
 #include "HostReportFile.h"
 #include "HostStream.h"
+#include "HostTerminal.h"
 #include "MenuGlobals.h"
+#include "TelnetControl.h"
 #include "VT.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include "RatioReporter.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -136,6 +156,262 @@ void BM_DisplayThroughSplitter(benchmark::State &state)
 }
 BENCHMARK(BM_DisplayThroughSplitter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---- the receive path over a loopback connection -----------------------------------------------
+
+constexpr qsizetype kReceiveBytes = qsizetype(2) << 20;
+constexpr int kReceiveTimeoutMs = 60000;
+
+// Terminal text as the screen gets it: application screens with a 255 (y with diaeresis) in place
+// of one blank in every few hundred characters.
+const QString &ReceiveText()
+{
+    static const QString text = [] {
+        QString t = ScreenText(kReceiveBytes);
+        for (qsizetype at = 97; at < t.size(); at += 331) {
+            const qsizetype blank = t.indexOf(QLatin1Char(' '), at);
+            if (blank < 0)
+                break;
+            t[blank] = QChar(0xFF);
+            at = blank;
+        }
+        return t;
+    }();
+    return text;
+}
+
+// The same text as a Telnet host writes it: 255 doubled, and a no-operation and a go-ahead
+// command every 16 KiB (a keep-alive, a prompt's go-ahead).
+const QByteArray &TelnetWire()
+{
+    static const QByteArray wire = [] {
+        const QByteArray text = ReceiveText().toLatin1();
+        QByteArray out;
+        out.reserve(text.size() + text.size() / 100);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (i % 16384 == 16383)
+                out.append("\xff\xf1\xff\xf9", 4); // IAC NOP, IAC GA
+            out.append(text.at(i));
+            if (uchar(text.at(i)) == 0xFF)
+                out.append(char(0xFF));
+        }
+        return out;
+    }();
+    return wire;
+}
+
+// Plays the host: accepts one connection on a loopback port and writes each block it is given,
+// from a thread of its own.
+class LoopbackHost
+{
+public:
+    LoopbackHost()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+            ::listen(m_listen, 1) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+            return;
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~LoopbackHost()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        ::shutdown(m_listen, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listen >= 0)
+            ::close(m_listen);
+    }
+    quint16 port() const { return m_port; }
+
+    // Queues one block for writing; returns at once.
+    void play(const QByteArray *block)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_blocks.push_back(block);
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    void run()
+    {
+        const int peer = ::accept(m_listen, nullptr, nullptr);
+        if (peer < 0)
+            return;
+        for (;;) {
+            const QByteArray *block = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_blocks.empty(); });
+                if (m_stop)
+                    break;
+                block = m_blocks.front();
+                m_blocks.erase(m_blocks.begin());
+            }
+            for (qsizetype at = 0; at < block->size();) {
+                const ssize_t n = ::send(peer, block->constData() + at, size_t(block->size() - at), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                at += n;
+            }
+        }
+        ::close(peer);
+    }
+
+    int m_listen = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<const QByteArray *> m_blocks;
+    bool m_stop = false;
+};
+
+// Counts what reaches the control and ends the running wait once all of a block has.
+class ReceiveCounter
+{
+public:
+    void add(qsizetype n)
+    {
+        m_seen += n;
+        if (m_loop && m_seen >= m_expected)
+            m_loop->quit();
+    }
+    // Runs the event loop until expected characters have arrived; false on time-out.
+    bool waitFor(qsizetype expected)
+    {
+        m_expected = expected;
+        if (m_seen < expected) {
+            QEventLoop loop;
+            m_loop = &loop;
+            QTimer::singleShot(kReceiveTimeoutMs, &loop, &QEventLoop::quit);
+            loop.exec();
+            m_loop = nullptr;
+        }
+        const bool all = m_seen >= expected;
+        m_seen -= expected;
+        return all;
+    }
+
+private:
+    qsizetype m_seen = 0;
+    qsizetype m_expected = 0;
+    QEventLoop *m_loop = nullptr;
+};
+
+// The terminal window's two ends, with the emulator only.
+class CountingTerminal : public HostTerminal
+{
+public:
+    CountingTerminal(VT &vt, ReceiveCounter &counter) : m_vt(vt), m_counter(counter) {}
+    void Display(const QString &text) override
+    {
+        m_vt.Display(text);
+        m_counter.add(text.size());
+    }
+    void Send(const QString &) override {}
+
+private:
+    VT &m_vt;
+    ReceiveCounter &m_counter;
+};
+
+// Runs the event loop until done() holds; false on time-out.
+bool Await(const std::function<bool()> &done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(kReceiveTimeoutMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+void BM_ReceiveBareSocket(benchmark::State &state)
+{
+    SetUpSession(QString());
+    const QByteArray block = ReceiveText().toLatin1();
+    LoopbackHost host;
+    VT vt;
+    vt.resize(800, 600);
+    ReceiveCounter counter;
+    QTcpSocket socket;
+    // What the control is given per read matches the Telnet control's slices.
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+        while (socket.bytesAvailable() > 0) {
+            const QByteArray bytes = socket.read(64 * 1024);
+            vt.Display(QString::fromLatin1(bytes));
+            counter.add(bytes.size());
+        }
+    });
+    socket.connectToHost(QStringLiteral("127.0.0.1"), host.port());
+    if (!socket.waitForConnected(kReceiveTimeoutMs)) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    for (auto _ : state) {
+        host.play(&block);
+        if (!counter.waitFor(block.size())) {
+            state.SkipWithError("the host output did not arrive");
+            return;
+        }
+        vt.flushInput();
+    }
+    state.SetBytesProcessed(state.iterations() * block.size());
+}
+BENCHMARK(BM_ReceiveBareSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReceiveThroughTelnetAndSplitter(benchmark::State &state)
+{
+    SetUpSession(QString());
+    const QByteArray &wire = TelnetWire();
+    const qsizetype shown = ReceiveText().size();
+    LoopbackHost host;
+    VT vt;
+    vt.resize(800, 600);
+    ReceiveCounter counter;
+    CountingTerminal terminal(vt, counter);
+    HostChannel channel(terminal, {});
+    TelnetControl telnet;
+    bool connected = false;
+    QObject::connect(&telnet, &TelnetControl::OnConnect, [&] { connected = true; });
+    QObject::connect(&telnet, &TelnetControl::OnRecv, &channel, [&](const QString &data) {
+        if (!data.isEmpty())
+            channel.Receive(data);
+    });
+    telnet.RemotePort = host.port();
+    telnet.Connect(QStringLiteral("127.0.0.1"));
+    if (!Await([&] { return connected; })) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    for (auto _ : state) {
+        host.play(&wire);
+        if (!counter.waitFor(shown)) {
+            state.SkipWithError("the host output did not arrive");
+            return;
+        }
+        vt.flushInput();
+    }
+    state.SetBytesProcessed(state.iterations() * shown);
+}
+BENCHMARK(BM_ReceiveThroughTelnetAndSplitter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 QTemporaryDir &WorkDir()
 {
     static QTemporaryDir dir;
@@ -194,6 +470,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     bench::RatioReporter reporter;
     reporter.speed("display through splitter / bare", "BM_DisplayThroughSplitter", "BM_DisplayBare", 0.8);
+    reporter.speed("receive through Telnet, channel and splitter / bare socket", "BM_ReceiveThroughTelnetAndSplitter",
+                   "BM_ReceiveBareSocket", 0.8);
     reporter.speed("capture per chunk / one buffered write", "BM_CaptureChunks", "BM_CaptureOneWrite");
     return bench::RunBenchmarks(argc, argv, reporter);
 }
