@@ -2,9 +2,13 @@
 #include "SessionStart.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 int main(int argc, char **argv)
 {
+    // Debug messages of our modules (one per skipped Telnet command, per unknown host message)
+    // cost real time on a busy session; QT_LOGGING_RULES turns them back on.
+    QLoggingCategory::setFilterRules(QStringLiteral("veltrane.*.debug=false"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dravick"));
     Main();
