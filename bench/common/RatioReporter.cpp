@@ -1,5 +1,7 @@
 #include "RatioReporter.h"
 
+#include <QApplication>
+
 #include <cstdio>
 
 namespace bench {
@@ -50,6 +52,14 @@ int RunBenchmarks(int argc, char **argv, RatioReporter &reporter)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
+}
+
+int RunGuiBenchmarks(int argc, char **argv, RatioReporter &reporter)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RunBenchmarks(argc, argv, reporter);
 }
 
 } // namespace bench

@@ -37,5 +37,8 @@ private:
 // Initializes Google Benchmark, runs the selected benchmarks through reporter and shuts down.
 // Returns the program's exit status.
 int RunBenchmarks(int argc, char **argv, RatioReporter &reporter);
+// The same inside a QApplication on the offscreen platform (unless QT_QPA_PLATFORM names
+// another), for benchmarks that draw or use the event loop.
+int RunGuiBenchmarks(int argc, char **argv, RatioReporter &reporter);
 
 } // namespace bench

@@ -459,19 +459,14 @@ void BM_CaptureChunks(benchmark::State &state)
 }
 BENCHMARK(BM_CaptureChunks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The console table, then each subject's throughput as a share of its baseline's.
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     bench::RatioReporter reporter;
     reporter.speed("display through splitter / bare", "BM_DisplayThroughSplitter", "BM_DisplayBare", 0.8);
     reporter.speed("receive through Telnet, channel and splitter / bare socket", "BM_ReceiveThroughTelnetAndSplitter",
                    "BM_ReceiveBareSocket", 0.8);
     reporter.speed("capture per chunk / one buffered write", "BM_CaptureChunks", "BM_CaptureOneWrite");
-    return bench::RunBenchmarks(argc, argv, reporter);
+    return bench::RunGuiBenchmarks(argc, argv, reporter);
 }

@@ -228,14 +228,11 @@ BENCHMARK(BM_terminal_flood)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     bench::RatioReporter reporter;
     reporter.speed("throughput Display / bare libvterm", "BM_terminal_throughput_Display/iterations:3",
                    "BM_terminal_throughput_bare_vterm/iterations:3", 0.9);
     reporter.speed("paint 80x24 widget / plain", "BM_terminal_paint_widget/24/80", "BM_terminal_paint_plain/24/80", 0.8);
     reporter.speed("paint 132x50 widget / plain", "BM_terminal_paint_widget/50/132", "BM_terminal_paint_plain/50/132",
                    0.8);
-    return bench::RunBenchmarks(argc, argv, reporter);
+    return bench::RunGuiBenchmarks(argc, argv, reporter);
 }

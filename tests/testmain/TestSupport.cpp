@@ -43,4 +43,10 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+bool writePrivateFile(const QString &path, const QByteArray &bytes)
+{
+    return writeFile(path, QByteArray()) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner) &&
+           writeFile(path, bytes);
+}
+
 } // namespace testsupport

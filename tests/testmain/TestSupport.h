@@ -21,6 +21,9 @@ QString binDir();
 // writeFile creates or replaces the file.
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
+// writeFile for a file only its owner may read (made private before anything is written), as
+// the client wants of a session file that holds a password.
+bool writePrivateFile(const QString &path, const QByteArray &bytes);
 
 // Latin-1 helpers: host data is one byte per character.
 inline QString L1(const QByteArray &b) { return QString::fromLatin1(b); }

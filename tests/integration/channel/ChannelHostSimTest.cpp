@@ -96,9 +96,8 @@ protected:
                                    "\r\nMagic=127\r\nQuickExit=0\r\n"
                                    "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=alice\r\nPwd=secret\r\n" +
                                    loginLines;
-        ASSERT_TRUE(testsupport::writeFile(path, session));
         // A session file that others can read keeps no password.
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(testsupport::writePrivateFile(path, session));
         Main(QStringLiteral("channel.inf"));
         ASSERT_TRUE(frmTelnet::isLoaded());
         if (!scenario.startsWith("start connect")) {

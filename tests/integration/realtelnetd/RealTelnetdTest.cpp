@@ -69,9 +69,7 @@ TEST(RealTelnetdSession, TheClientLogsOnAndTheShellSeesVt220At80By32)
                                "[MAINFORM]\r\nCaption=Real\r\n"
                                "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=" +
                                peer.user().toLatin1() + "\r\nPwd=" + peer.password().toLatin1() + "\r\n";
-    ASSERT_TRUE(testsupport::writeFile(path, QByteArray()));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(testsupport::writeFile(path, session));
+    ASSERT_TRUE(testsupport::writePrivateFile(path, session));
 
     const QString password = peer.password();
     Main(QStringLiteral("real.inf"));

@@ -64,8 +64,7 @@ protected:
                              "[MAINFORM]\r\nCaption=Sim\r\n"
                              "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=alice\r\nPwd=secret\r\n" +
                              sections;
-        ASSERT_TRUE(testsupport::writeFile(path, content));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(testsupport::writePrivateFile(path, content));
         Main(QStringLiteral("sim.inf"));
         ASSERT_TRUE(frmTelnet::isLoaded());
         ASSERT_TRUE(sim->waitForTranscript(QStringLiteral("S1 login alice accepted"), kStepMs))
@@ -230,9 +229,7 @@ TEST(TerminalScreenshot, ConnectedMainWindow)
     for (int i = 0; i < 16; ++i)
         session += "Label" + QByteArray::number(i) + "=" + labels[i] + "\r\n";
     session += "Command0=LIST CUSTOMERS^[13]\r\n";
-    ASSERT_TRUE(testsupport::writeFile(path, QByteArray()));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(testsupport::writeFile(path, session));
+    ASSERT_TRUE(testsupport::writePrivateFile(path, session));
 
     mdiMain::instance().resize(1024, 720);
     Main(QStringLiteral("shot.inf"));
