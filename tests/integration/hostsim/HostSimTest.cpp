@@ -345,6 +345,64 @@ TEST_F(HostSimTest, DemoProgramShowsAMessageBoxAndCapturesAReport)
     ASSERT_TRUE(peer.waitFor(QStringLiteral("Report done.")));
 }
 
+TEST_F(HostSimTest, AnotherFrameCharacterFramesRequestsAndReplies)
+{
+    startSim({QStringLiteral("--frame"), QStringLiteral("30")});
+    TelnetPeer peer;
+    peer.frame = QChar(30);
+    logOn(peer);
+    EXPECT_EQ(ask(peer, {"READ", "CUSTOMERS", "C9"}),
+              QStringList({"~ERRORMSG~", "Record C9 is not on file CUSTOMERS"}));
+    EXPECT_FALSE(peer.text().contains(QChar(127)));
+}
+
+TEST_F(HostSimTest, RequestsBeforeLogOnAreRefused)
+{
+    startSim();
+    TelnetPeer peer;
+    connectPeer(peer);
+    ASSERT_TRUE(peer.waitFor(QStringLiteral("login: ")));
+    EXPECT_EQ(ask(peer, {"READ", "CUSTOMERS", "C1"}), QStringList({"~ERRORMSG~", "Not logged on"}));
+    EXPECT_EQ(ask(peer, {"WRITE", "CUSTOMERS", "C1", "x", "SYCRLOC"}), QStringList({"~ERRORMSG~", "Not logged on"}));
+    // The log-on goes on as before.
+    peer.sendLine(QStringLiteral("alice"));
+    ASSERT_TRUE(peer.waitFor(QStringLiteral("Password: ")));
+    peer.sendLine(QStringLiteral("secret"));
+    ASSERT_TRUE(peer.waitFor(QStringLiteral("Welcome")));
+    EXPECT_NE(ask(peer, {"READ", "CUSTOMERS", "C1"}).value(0), QStringLiteral("x"));
+}
+
+TEST_F(HostSimTest, TypeAheadIsKeptUntilTheHostReadsIt)
+{
+    startSim();
+    // Typed before the log-on prompt: taken as user and password once it is shown.
+    TelnetPeer early;
+    connectPeer(early);
+    early.sendLine(QStringLiteral("alice"));
+    early.sendLine(QStringLiteral("secret"));
+    ASSERT_TRUE(early.waitFor(QStringLiteral("Welcome"))) << early.text().toStdString();
+
+    // Typed right behind the password, as the client's log-on keys are.
+    TelnetPeer keys;
+    connectPeer(keys);
+    ASSERT_TRUE(keys.waitFor(QStringLiteral("login: ")));
+    keys.sendLine(QStringLiteral("bob"));
+    ASSERT_TRUE(keys.waitFor(QStringLiteral("Password: ")));
+    keys.send(QStringLiteral("two words") + QChar(13) + QStringLiteral("TERM") + QChar(13));
+    EXPECT_TRUE(keys.waitFor(QStringLiteral("vt220 80 32"))) << keys.text().toStdString();
+}
+
+TEST_F(HostSimTest, HelpWindowThatStoresItsTextEndsTheHelpPrompt)
+{
+    startSim();
+    TelnetPeer peer;
+    logOn(peer);
+    ASSERT_EQ(ask(peer, {"READHELP", "CUSTNO", "AR.CUST"}).value(0), QStringLiteral("~FIELDHELP~"));
+    ASSERT_EQ(ask(peer, {"WRITEHELP", "CUSTNO", "New text", "70", QString(SVM)}), QStringList{"OK"});
+    peer.sendLine(QStringLiteral("TERM"));
+    EXPECT_TRUE(peer.waitFor(QStringLiteral("vt220 80 32"))) << "the line was taken as the help answer";
+}
+
 // Scenarios ------------------------------------------------------------------------------------
 
 class ScenarioTest : public HostSimTest
@@ -390,6 +448,31 @@ TEST_F(ScenarioTest, PassingScenarioFromTheConnectionsStartEndsWithExitZero)
     EXPECT_EQ(sim->exitCode(), 0) << sim->errorOutput().toStdString();
 }
 
+TEST_F(ScenarioTest, OutputAfterAHostMessageComesInAChunkOfItsOwn)
+{
+    startScenario("start connect\n"
+                  "expect request READ \"CUSTOMERS\" \"C1\"\n"
+                  "message ~MSGBOX~ \"T\" \"X\"\n"
+                  "send \"after\"\n"
+                  "expect line \"\"\n"
+                  "close\n");
+    TelnetPeer peer;
+    connectPeer(peer);
+    QStringList m;
+    EXPECT_TRUE(ask(peer, {"READ", "CUSTOMERS", "C1"}).value(0).startsWith(QStringLiteral("Acme Trading")));
+    ASSERT_TRUE(peer.nextMessage(&m));
+    EXPECT_EQ(m.value(0), QStringLiteral("~MSGBOX~"));
+    ASSERT_TRUE(peer.waitFor(QStringLiteral("after")));
+    peer.sendLine(QString());
+    EXPECT_TRUE(peer.waitClosed());
+    // The client takes one message from a chunk and drops whatever follows its closing frame
+    // character, a second message included.
+    for (const QString &chunk : peer.chunks()) {
+        const qsizetype frames = chunk.count(peer.frame);
+        EXPECT_TRUE(frames == 0 || (frames <= 2 && chunk.endsWith(peer.frame))) << chunk.toStdString();
+    }
+}
+
 TEST_F(ScenarioTest, FailingStepEndsTheRunAndNamesTheStep)
 {
     struct Case {
@@ -410,6 +493,13 @@ TEST_F(ScenarioTest, FailingStepEndsTheRunAndNamesTheStep)
          "field 3 is \"AR.CUS\", expected \"AR.CUST\""},
         {"client hangs up", "start connect\nexpect line \"x\" within 5s\n",
          [](TelnetPeer &) {}, "failed: the connection closed", true},
+        {"password answer", "start connect\nmessage ~GETPASSWORD~ \"PAYROLL\"\nexpect line \"x\" within 5s\n",
+         [](TelnetPeer &p) {
+             QStringList m;
+             ASSERT_TRUE(p.nextMessage(&m));
+             p.sendLine(QStringLiteral("hunter2"));
+         },
+         "failed: the line \"*******\" arrived, expected \"x\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,6 +516,7 @@ TEST_F(ScenarioTest, FailingStepEndsTheRunAndNamesTheStep)
         EXPECT_EQ(sim->exitCode(), 1);
         const QString err = sim->errorOutput();
         EXPECT_TRUE(err.contains(QLatin1String(c.message))) << err.toStdString();
+        EXPECT_FALSE(sim->transcript().contains(QLatin1String("hunter2"))) << "a password in the transcript";
     }
 }
 

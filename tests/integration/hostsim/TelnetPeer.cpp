@@ -118,7 +118,6 @@ bool TelnetPeer::waitFor(const QString &needle, int timeoutMs)
 
 bool TelnetPeer::nextMessage(QStringList *fields, int timeoutMs)
 {
-    const QChar frame = QChar(uchar(Frame));
     qsizetype open = -1, close = -1;
     const bool ok = waitUntil([&] {
         open = m_text.indexOf(frame, m_mark);
@@ -153,7 +152,6 @@ void TelnetPeer::sendRaw(const QByteArray &bytes)
 
 void TelnetPeer::request(const QStringList &fields)
 {
-    const QChar frame = QChar(uchar(Frame));
     send(frame + fields.join(QChar(250)) + frame + QChar(13));
 }
 

@@ -13,8 +13,6 @@
 class TelnetPeer
 {
 public:
-    static constexpr char Frame = char(127);
-
     TelnetPeer();
     bool connectTo(quint16 port);
 
@@ -42,6 +40,8 @@ public:
 
     // Whether negotiation answers are sent (off: a client that never answers).
     bool answerOptions = true;
+    // The frame character of requests and host messages.
+    QChar frame = QChar(127);
 
 private:
     void onReadyRead();

@@ -6,6 +6,7 @@
 #include "Tokens.h"
 
 #include <cstddef>
+#include <utility>
 #include <libtelnet.h>
 
 namespace hostsim {
@@ -30,8 +31,12 @@ constexpr qint64 FloodBacklog = 256 * 1024;
 constexpr int MessageGapMs = 50;
 constexpr int PromptSplitGapMs = 150;
 constexpr int NegotiationWaitMs = 1000;
+// Lines kept while the host is not reading; more are dropped.
+constexpr qsizetype MaxTypeAhead = 64;
 
 const QString MenuFile = QStringLiteral("MENUS");
+const QString PasswordPrompt = QStringLiteral("~GETPASSWORD~");
+const QString WriteHelp = QStringLiteral("WRITEHELP");
 
 QString commandName(int type)
 {
@@ -63,6 +68,12 @@ QString verbUpper(const QString &s)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - 32);
     return out;
+}
+
+// A line for the transcript and failure messages: a password as asterisks.
+QString shownLine(const QString &line, bool secret)
+{
+    return secret ? QString(line.size(), QLatin1Char('*')) : printable(line);
 }
 
 const telnet_telopt_t NoOptions[] = {{-1, 0, 0}};
@@ -313,6 +324,11 @@ void Session::sendMessage(const QStringList &fields)
                + QStringLiteral("The reply holds the frame character and cannot be sent");
     }
     write(frame + body + frame);
+    // The next output must reach the client in a chunk of its own: the client drops text that
+    // follows a closing frame in the same chunk, a second message included.
+    m_outputGap = QDeadlineTimer(MessageGapMs);
+    if (fields.value(0) == PasswordPrompt)
+        m_secretLine = true;
 }
 
 void Session::writePrompt(const QString &prompt)
@@ -357,7 +373,7 @@ void Session::onDisconnected()
 
 bool Session::echoing() const
 {
-    return m_usOn[OptEcho] && (m_phase == Phase::Login || m_phase == Phase::Tcl);
+    return m_usOn[OptEcho] && !m_secretLine && (m_phase == Phase::Login || m_phase == Phase::Tcl);
 }
 
 void Session::receive(const QByteArray &bytes)
@@ -422,7 +438,8 @@ void Session::receive(const QByteArray &bytes)
             flush();
             const QString line = std::move(m_line);
             m_line.clear();
-            lineEntered(line);
+            const bool secret = std::exchange(m_secretLine, false);
+            lineEntered(line, secret);
             continue;
         }
         if (c == QChar(8) || (c == QChar(127) && frame != QChar(127))) {
@@ -439,14 +456,14 @@ void Session::receive(const QByteArray &bytes)
             continue;
         }
         m_line += c;
-        m_received += m_phase == Phase::Password ? QChar('*') : c;
+        m_received += m_phase == Phase::Password || m_secretLine ? QChar('*') : c;
         if (echoing())
             echo += c;
     }
     flush();
 }
 
-void Session::lineEntered(const QString &line)
+void Session::lineEntered(const QString &line, bool secret)
 {
     switch (m_phase) {
     case Phase::Login:
@@ -480,24 +497,45 @@ void Session::lineEntered(const QString &line)
         return;
     }
     case Phase::AwaitLine:
-        m_host.transcript().line(QStringLiteral("S%1 prompt answered: %2").arg(m_id).arg(printable(line)));
+        m_host.transcript().line(QStringLiteral("S%1 prompt answered: %2")
+                                     .arg(m_id)
+                                     .arg(shownLine(line, secret)));
         m_phase = m_menus.isEmpty() ? Phase::Tcl : Phase::Menu;
         return;
     case Phase::Running:
-        m_queue.append(InputEvent{false, line, {}, false});
+        m_queue.append(InputEvent{false, line, {}, false, secret});
         if (m_waiting && tryExpect())
             runSteps();
         return;
     case Phase::Negotiating:
     case Phase::Idle:
+        if (m_typeAhead.size() < MaxTypeAhead)
+            m_typeAhead.append(line);
+        else
+            m_host.transcript().line(QStringLiteral("S%1 type-ahead full: line dropped").arg(m_id));
+        return;
     case Phase::Closing:
         return;
     }
 }
 
+void Session::replayTypeAhead()
+{
+    while (!m_typeAhead.isEmpty() && m_phase != Phase::Negotiating && m_phase != Phase::Idle
+           && m_phase != Phase::Closing)
+        lineEntered(m_typeAhead.takeFirst());
+}
+
 void Session::requestReceived(const QString &frameText)
 {
     const QStringList request = frameText.split(mv::FS);
+    // The host serves its files to logged-on users only (a scenario that starts at the
+    // connection plays the host itself).
+    if (m_user.isEmpty() && m_phase != Phase::Running) {
+        m_host.transcript().line(QStringLiteral("S%1 request refused: not logged on").arg(m_id));
+        sendMessage({QStringLiteral("~ERRORMSG~"), QStringLiteral("Not logged on")});
+        return;
+    }
     if (m_phase == Phase::Running) {
         InputEvent ev{true, {}, request, false};
         if (!m_holdRequests) {
@@ -516,6 +554,9 @@ void Session::answerRequest(const QStringList &request)
 {
     const QString who = m_user.isEmpty() ? QStringLiteral("session %1").arg(m_id) : m_user;
     const HostReply reply = m_host.requests().handle(request, m_id, who);
+    // The help window ends with either a bare carriage return or the text it stores.
+    if (m_phase == Phase::AwaitLine && request.value(0) == WriteHelp)
+        m_phase = m_menus.isEmpty() ? Phase::Tcl : Phase::Menu;
     sendMessage(reply.fields);
     if (reply.awaitsLine && (m_phase == Phase::Tcl || m_phase == Phase::Menu))
         m_phase = Phase::AwaitLine;
@@ -531,6 +572,7 @@ void Session::startLogin()
     m_loginDelay.stop();
     m_phase = Phase::Login;
     writePrompt(m_host.options().loginPrompt);
+    replayTypeAhead();
 }
 
 void Session::checkPassword(const QString &password)
@@ -547,13 +589,14 @@ void Session::checkPassword(const QString &password)
                 return;
             if (const Script *s = m_host.claimScenario(Script::Start::Login, m_id)) {
                 runScript(*s, true);
-                return;
+            } else {
+                m_phase = Phase::Tcl;
+                if (start.isEmpty())
+                    tclPrompt();
+                else
+                    runCommand(start);
             }
-            m_phase = Phase::Tcl;
-            if (start.isEmpty())
-                tclPrompt();
-            else
-                runCommand(start);
+            replayTypeAhead();
         });
         return;
     }
@@ -743,7 +786,6 @@ void Session::runSteps()
         case Step::Kind::Message:
             sendMessage(s.fields);
             ++m_step;
-            m_outputGap = QDeadlineTimer(MessageGapMs);
             continue;
         case Step::Kind::ExpectLine:
         case Step::Kind::ExpectRequest:
@@ -822,13 +864,14 @@ bool Session::tryExpect()
         }
         if (!s.wildcard.value(0) && ev.line != s.text) {
             finishScript(false, QStringLiteral("the line \"%1\" arrived, expected \"%2\"")
-                                    .arg(printable(ev.line), printable(s.text)));
+                                    .arg(shownLine(ev.line, ev.secret),
+                                         printable(s.text)));
             return true;
         }
     } else {
         if (!ev.isRequest) {
             finishScript(false, QStringLiteral("the line \"%1\" arrived instead of a request")
-                                    .arg(printable(ev.line)));
+                                    .arg(shownLine(ev.line, ev.secret)));
             return true;
         }
         QString why;

@@ -46,6 +46,7 @@ private:
         QString line;
         QStringList request;
         bool answered = false;
+        bool secret = false; // a password: never shown in the transcript or a failure message
     };
     struct TelnetEvent {
         int type = 0;
@@ -69,7 +70,8 @@ private:
 
     // Input: plain lines and framed requests
     void receive(const QByteArray &bytes);
-    void lineEntered(const QString &line);
+    void lineEntered(const QString &line, bool secret = false);
+    void replayTypeAhead();
     void requestReceived(const QString &frameText);
     void answerRequest(const QStringList &request);
     bool echoing() const;
@@ -117,6 +119,13 @@ private:
     bool m_lastWasCR = false;
     bool m_afterFrame = false;
     QString m_received; // this read as the transcript shows it (passwords masked)
+    // The line being typed answers a password prompt (~GETPASSWORD~): masked like a log-on
+    // password.
+    bool m_secretLine = false;
+    // Lines typed before the host reads them (during negotiation and right after log-on),
+    // replayed once it does: a real host keeps type-ahead, and the client's log-on keys arrive
+    // right behind the password.
+    QStringList m_typeAhead;
 
     // Log-on
     QString m_loginUser;
