@@ -8,6 +8,8 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <array>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -142,16 +144,28 @@ const QString kLost = QStringLiteral("The connection to the host closed before t
 // The request cycle: set the state, send, wait while the state holds. The answer that ended the
 // state, or nothing when the wait ended another way (s_failure then says how); in that case the
 // state is emptied if it is still ours, so that nothing waits on it any more.
-std::optional<HostDispatcher::Answer> exchange(HostChannel &channel, const Request &r, const QString &state)
+// keepResults runs once, as soon as the wait sees the state end (right after the reply has been
+// handled), so that the requester can take its results before anything else that runs before the
+// wait returns (a request refused meanwhile) replaces them.
+std::optional<HostDispatcher::Answer> exchange(HostChannel &channel, const Request &r, const QString &state,
+                                               const std::function<void()> &keepResults = {})
 {
     QPointer<HostChannel> alive(&channel);
     const quint64 before = channel.Dispatcher().LastAnswer().serial;
     bool ended = false;
     {
         WaitingFlag waiting;
+        bool kept = false;
         gRequestState = state;
         channel.SendToHost(requestText(r) + gCR);
-        ended = channel.WaitForReply([&] { return gRequestState == state; });
+        ended = channel.WaitForReply([&] {
+            if (gRequestState == state)
+                return true;
+            if (!kept && keepResults)
+                keepResults();
+            kept = true;
+            return false;
+        });
     }
     if (!alive || !ended) {
         if (gRequestState == state)
@@ -194,8 +208,18 @@ bool readLike(const Request &r)
     gReadError.clear();
     gReadFailed = false;
     HostChannel *channel = prepare(r);
-    if (!channel || !exchange(*channel, r, hoststate::ReadRecord))
+    QString result, error;
+    bool failed = false;
+    const auto keep = [&] {
+        result = gReadResult;
+        error = gReadError;
+        failed = gReadFailed;
+    };
+    if (!channel || !exchange(*channel, r, hoststate::ReadRecord, keep))
         return readFailed();
+    gReadResult = result;
+    gReadError = error;
+    gReadFailed = failed;
     if (gReadFailed)
         return fail(gReadError);
     s_failure.clear();
@@ -316,14 +340,28 @@ bool SendCaseLogic(const QString &fieldNumber)
         const HostDispatcher::Answer &a = alive->Dispatcher().LastAnswer();
         return a.serial != before && a.word == kErrorMsg ? &a : nullptr;
     };
+    // The host's answer, taken as soon as the wait sees it (see exchange).
+    std::optional<std::array<QString, 4>> answer;
     bool ended = false;
     {
         WaitingFlag waiting;
         channel->SendToHost(requestText(r) + gCR);
-        ended = channel->WaitForReply([&] { return gRequestState != hoststate::ReturnCase && !errorAnswer(); });
+        ended = channel->WaitForReply([&] {
+            if (gRequestState == hoststate::ReturnCase) {
+                if (!answer)
+                    answer = {gCaseLabel, gScreenRecord, gOriginalRecord, gCaseValue};
+                return false;
+            }
+            return !errorAnswer();
+        });
     }
-    if (gRequestState == hoststate::ReturnCase) {
-        gRequestState.clear();
+    if (answer) {
+        gCaseLabel = (*answer)[0];
+        gScreenRecord = (*answer)[1];
+        gOriginalRecord = (*answer)[2];
+        gCaseValue = (*answer)[3];
+        if (gRequestState == hoststate::ReturnCase)
+            gRequestState.clear();
         s_failure.clear();
         return true;
     }
@@ -341,7 +379,15 @@ bool OpenAllFiles(const QString &dataFile, const QString &programFile, const QSt
                      {"program file name", programFile, Kind::Name},
                      {"file list", fileList, Kind::Data}}};
     HostChannel *channel = prepare(r);
-    if (channel && exchange(*channel, r, hoststate::OpenAllFiles)) {
+    bool failed = false;
+    QString error;
+    const auto keep = [&] {
+        failed = gOpenFailed;
+        error = gOpenError;
+    };
+    if (channel && exchange(*channel, r, hoststate::OpenAllFiles, keep)) {
+        gOpenFailed = failed;
+        gOpenError = error;
         if (!gOpenFailed) {
             s_failure.clear();
             return true;

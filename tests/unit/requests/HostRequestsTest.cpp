@@ -417,6 +417,70 @@ TEST_F(RequestRefusals, ASecondRequestDuringAWaitIsRefusedAndTheFirstGetsItsRepl
     }
 }
 
+// A request refused after the first one's answer has arrived, but before its wait has returned,
+// must not take that answer away from it.
+TEST_F(RequestRefusals, ARefusalAfterTheAnswerLeavesTheFirstRequestsResults)
+{
+    struct Row {
+        const char *name;
+        const char *reply;
+        std::function<bool()> first;
+        std::function<bool()> second;
+        std::function<void()> check;
+    };
+    const Row rows[] = {
+        {"read", "{M}first record{M}", [] { return ReadRecord(QStringLiteral("F"), QStringLiteral("K1")); },
+         [] { return ReadRecord(QStringLiteral("F"), QStringLiteral("K2")); },
+         [] {
+             EXPECT_EQ(gReadResult, QStringLiteral("first record"));
+             EXPECT_FALSE(gReadFailed);
+             EXPECT_EQ(gReadError, QString());
+         }},
+        {"open", "{M}~OPENERROR~{FS}File TERMS does not exist{M}",
+         [] { return !OpenAllFiles(QStringLiteral("F"), QStringLiteral("BPAR"), QStringLiteral("TERMS")); },
+         [] { return OpenAllFiles(QStringLiteral("G"), QStringLiteral("BPAR"), QString()); },
+         [] {
+             EXPECT_TRUE(gOpenFailed);
+             EXPECT_EQ(gOpenError, QStringLiteral("File TERMS does not exist"));
+         }},
+        {"case logic", "{M}~CASELOGIC~{FS}RETURN{FS}screen{FS}original{FS}answer{M}",
+         [] { return SendCaseLogic(QStringLiteral("1")); },
+         [] {
+             // The second caller puts its own hook in first, as every caller does.
+             gCaseLabel = QStringLiteral("bi_OTHER");
+             gCaseValue = QStringLiteral("other");
+             return SendCaseLogic(QStringLiteral("2"));
+         },
+         [] {
+             EXPECT_EQ(gCaseLabel, QStringLiteral("RETURN"));
+             EXPECT_EQ(gScreenRecord, QStringLiteral("screen"));
+             EXPECT_EQ(gOriginalRecord, QStringLiteral("original"));
+             EXPECT_EQ(gCaseValue, QStringLiteral("answer"));
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        host.sent.clear();
+        bool secondResult = true;
+        const QString reply = H(row.reply);
+        const std::function<bool()> second = row.second;
+        host.onLine = [&, reply, second](const QString &) {
+            // The answer is handled, and in the same turn of the event loop, before the wait has
+            // returned, the user starts another request.
+            QTimer::singleShot(0, [&, reply, second] {
+                channel.Receive(reply);
+                channel.ProcessPending();
+                secondResult = second();
+            });
+        };
+        EXPECT_TRUE(row.first()) << RequestFailure().toStdString();
+        EXPECT_FALSE(secondResult);
+        EXPECT_EQ(host.sent.size(), 1);
+        row.check();
+        EXPECT_EQ(gRequestState, QString());
+    }
+}
+
 struct FieldRow {
     const char *name;
     std::function<bool()> call;
