@@ -19,6 +19,8 @@
 //  - the connection closes or the program quits during the wait: the wait ends, the request
 //    state is emptied, no box.
 // A leftover "ReturnCase" or "ReturnAns" is no pending request: a new request replaces it.
+// A requester takes its results (gRead*, gOpen*, the case-logic variables) as soon as its wait sees
+// the answer and puts them back when it returns, so a request refused in between cannot replace them.
 // Waits are local event loops (HostChannel::WaitForReply); the user interface stays live.
 
 #include <QString>
