@@ -370,6 +370,9 @@ void HostDispatcher::replyPath(const Message &m)
                 m_windows->HideMenu();
             m_windows->FocusTerminalWindow();
         }
+        // The state was emptied before the option went out; one set during the yield (the user
+        // chose the next option) belongs to that request.
+        return;
     } else if (found == hoststate::ReadHelp) {
         m_windows->ShowHelpText(m.text);
     } else if (found == hoststate::WriteHelpText) {

@@ -30,8 +30,13 @@ protected:
     }
 
     int yields = 0;
+    std::function<void()> onYield; // what the user does while the dispatcher yields
     HostPrintJob printJob;
-    HostDispatcher dispatcher{terminal, windows, printJob, [this] { ++yields; }};
+    HostDispatcher dispatcher{terminal, windows, printJob, [this] {
+                                  ++yields;
+                                  if (onYield)
+                                      onYield();
+                              }};
 };
 
 // ---- command words with their answers, from an idle state --------------------------------------
@@ -385,6 +390,23 @@ TEST_F(HostDispatcherTest, RunOptionErrorForDosOptionKeepsTheMenu)
     gMenuLoaded = 1;
     dispatch("~ERRORMSG~{FS}x");
     EXPECT_EQ(journal, journalOf({"send:SY.DOS.EXPORT{CR}"}));
+}
+
+TEST_F(HostDispatcherTest, OptionChosenDuringTheRunOptionYieldKeepsItsState)
+{
+    gRequestState = QStringLiteral("RunOption");
+    gMenuOption = QStringLiteral("AR.ENTRY");
+    onYield = [this] {
+        // The reply path's yield, after the option went out: the user picks the next option.
+        if (yields == 2) {
+            gMenuOption = QStringLiteral("AP.ENTRY");
+            gRequestState = QStringLiteral("RunOption");
+        }
+    };
+    dispatch("MENUS{FS}x");
+    EXPECT_EQ(journal, journalOf({"send:AR.ENTRY{CR}"}));
+    EXPECT_EQ(gRequestState, QStringLiteral("RunOption"));
+    EXPECT_EQ(gMenuOption, QStringLiteral("AP.ENTRY"));
 }
 
 TEST_F(HostDispatcherTest, ReadRecordResults)
