@@ -38,7 +38,7 @@ void HostChannel::Receive(const QString &chunk)
 {
     if (chunk.isEmpty())
         return;
-    m_chunks.push_back(chunk);
+    m_chunks.push_back({chunk});
     schedule();
 }
 
@@ -84,8 +84,14 @@ void HostChannel::ProcessPending()
         }
         if (m_chunks.empty())
             break;
-        QString chunk = std::move(m_chunks.front());
+        Incoming in = std::move(m_chunks.front());
         m_chunks.pop_front();
+        if (in.endsCapture) {
+            m_dispatcher.ForceCaptureOff();
+            emit progressed();
+            continue;
+        }
+        const QString chunk = std::move(in.chunk);
         m_splitting = true;
         m_stream.Feed(chunk);
         m_splitting = false;
@@ -145,6 +151,11 @@ void HostChannel::Connected() { m_connectionLost = false; }
 
 void HostChannel::ForceCaptureOff()
 {
+    if (HasPending()) {
+        m_chunks.push_back({QString(), true});
+        schedule();
+        return;
+    }
     m_dispatcher.ForceCaptureOff();
     emit progressed();
 }

@@ -67,7 +67,10 @@ public:
     void ConnectionLost();
     void Connected();
 
-    // "Force Capture OFF".
+    // "Force Capture OFF", also on the loss of the connection. Host data received before it and
+    // still waiting to be split is handled first (a report's last page goes to the report file,
+    // a "~CAPTURE-OFF~" behind it still exports or shows the report); with nothing waiting it
+    // takes effect at once.
     void ForceCaptureOff();
 
     // The channel of the open terminal window: every request to the host goes through it. The
@@ -110,7 +113,12 @@ private:
     HostStream m_stream;
     HostDispatcher m_dispatcher;
 
-    std::deque<QString> m_chunks;
+    // A received chunk, or the end of a capture asked for after the chunks in front of it.
+    struct Incoming {
+        QString chunk;
+        bool endsCapture = false;
+    };
+    std::deque<Incoming> m_chunks;
     std::deque<QString> m_messages;
     QStringList m_notices;      // failures to tell once the chunk is done
     bool m_scheduled = false;   // a queued ProcessPending is on its way

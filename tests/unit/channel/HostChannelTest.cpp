@@ -89,6 +89,39 @@ TEST_F(HostChannelTest, CaptureFileHoldsEveryByteMinusTheStripText)
     EXPECT_EQ(journal.last(), QStringLiteral("lock:0"));
 }
 
+TEST_F(HostChannelTest, CaptureEndedFromOutsideEndsBehindTheHostDataAlreadyReceived)
+{
+    // The host sends its last page (and perhaps "~CAPTURE-OFF~") and closes the connection; the
+    // terminal window ends the capture on the close, before the channel has split those chunks.
+    struct Row {
+        const char *name;
+        std::vector<const char *> chunks;
+        std::vector<const char *> tail; // journal after the capture began
+    };
+    const Row rows[] = {
+        {"CaptureNotEndedByTheHost", {"last page{CR}{LF}"}, {"lock:0"}},
+        {"CaptureEndedByTheHost", {"last page{CR}{LF}", "{M}~CAPTURE-OFF~{M}"}, {"display:", "export:", "lock:0"}},
+    };
+    gExportType = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        journal.clear();
+        receive("{M}~CAPTURE-ON~{M}");
+        settle();
+        const qsizetype began = journal.size();
+        for (const char *c : row.chunks)
+            receive(c);
+        channel.ForceCaptureOff();
+        settle();
+        EXPECT_EQ(reportBytes(), QByteArray("last page\r\n"));
+        EXPECT_TRUE(gRequestState.isEmpty());
+        Journal expected;
+        for (const char *l : row.tail)
+            expected << H(l);
+        EXPECT_EQ(journal.mid(began), expected);
+    }
+}
+
 TEST_F(HostChannelTest, ReportFileThatCannotBeWrittenEndsCaptureOnceAndLosesNothing)
 {
     gReportFile = dir.filePath(QStringLiteral("no/such/dir/TEMPRPT.TXT"));
