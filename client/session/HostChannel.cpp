@@ -38,7 +38,7 @@ void HostChannel::Receive(const QString &chunk)
 {
     if (chunk.isEmpty())
         return;
-    m_chunks.push_back({chunk});
+    m_chunks.push_back({chunk, {}});
     schedule();
 }
 
@@ -86,8 +86,8 @@ void HostChannel::ProcessPending()
             break;
         Incoming in = std::move(m_chunks.front());
         m_chunks.pop_front();
-        if (in.endsCapture) {
-            m_dispatcher.ForceCaptureOff();
+        if (in.step) {
+            in.step();
             emit progressed();
             continue;
         }
@@ -151,12 +151,17 @@ void HostChannel::Connected() { m_connectionLost = false; }
 
 void HostChannel::ForceCaptureOff()
 {
+    RunBehindReceivedData([this] { m_dispatcher.ForceCaptureOff(); });
+}
+
+void HostChannel::RunBehindReceivedData(std::function<void()> step)
+{
     if (HasPending()) {
-        m_chunks.push_back({QString(), true});
+        m_chunks.push_back({QString(), std::move(step)});
         schedule();
         return;
     }
-    m_dispatcher.ForceCaptureOff();
+    step();
     emit progressed();
 }
 

@@ -73,6 +73,11 @@ public:
     // takes effect at once.
     void ForceCaptureOff();
 
+    // Runs step once the host data received before this call has been split and its messages
+    // dispatched; at once when nothing is waiting. The end of a session (the connection closed)
+    // goes this way, so that the last chunks before the close are handled as they arrived.
+    void RunBehindReceivedData(std::function<void()> step);
+
     // The channel of the open terminal window: every request to the host goes through it. The
     // terminal window sets it when it creates its channel; nullptr when there is none. A channel
     // that is destroyed while active unsets itself.
@@ -113,10 +118,10 @@ private:
     HostStream m_stream;
     HostDispatcher m_dispatcher;
 
-    // A received chunk, or the end of a capture asked for after the chunks in front of it.
+    // A received chunk, or a step asked for after the chunks in front of it.
     struct Incoming {
         QString chunk;
-        bool endsCapture = false;
+        std::function<void()> step;
     };
     std::deque<Incoming> m_chunks;
     std::deque<QString> m_messages;

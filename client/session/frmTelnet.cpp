@@ -406,14 +406,18 @@ void frmTelnet::OnError(const QString &text)
 
 void frmTelnet::resetSession()
 {
+    // Behind the host data already received: the last chunks before the close are split and
+    // dispatched first, so a message or report page that ends in them is not lost.
     HostChannel &channel = Channel();
-    channel.Stream().Reset();
-    if (gRequestState == hoststate::Capture)
-        channel.ForceCaptureOff();
-    if (gRequestState == hoststate::Login || gRequestState == hoststate::Password ||
-        gRequestState == hoststate::SendKeys)
-        gRequestState.clear();
-    channel.ConnectionLost();
+    channel.RunBehindReceivedData([&channel] {
+        channel.Stream().Reset();
+        if (gRequestState == hoststate::Capture)
+            channel.ForceCaptureOff();
+        if (gRequestState == hoststate::Login || gRequestState == hoststate::Password ||
+            gRequestState == hoststate::SendKeys)
+            gRequestState.clear();
+        channel.ConnectionLost();
+    });
 }
 
 void frmTelnet::CloseConnection()

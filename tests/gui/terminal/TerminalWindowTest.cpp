@@ -136,6 +136,23 @@ TEST_F(TerminalWindow, AClosedConnectionResetsTheSessionAndEndsWaits)
     }
 }
 
+TEST_F(TerminalWindow, AMessageEndingInTheLastChunksBeforeTheHostClosesIsStillHandled)
+{
+    gQuickExit = 0;
+    gMagic = QString(QChar(127));
+    openConnected();
+    // The frame opens in one chunk; its end arrives in the same batch as the close.
+    telnet->hostSends(QString(QChar(127)) + QStringLiteral("~MSGBOX~") + gFS + gFS + QStringLiteral("Last"));
+    settle();
+    ASSERT_TRUE(frmTelnet::instance().Channel().Stream().FrameOpen());
+    telnet->hostSends(QStringLiteral(" words") + QChar(127));
+    telnet->hostCloses();
+    settle();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Last words"));
+    EXPECT_FALSE(frmTelnet::isLoaded());
+}
+
 // ---- keys through real Qt key events on the emulator ---------------------------------------
 
 struct KeyRow
