@@ -6,37 +6,37 @@ KeyDownAction TerminalKeyDown(int &keyCode, int &shift, bool extended, int keyPa
 {
     KeyDownAction action;
     // Part A: the first matching row, in both keypad modes.
-    if (keyCode == vkey::Divide) {
-        keyCode = vkey::Slash;
+    if (keyCode == vk::Divide) {
+        keyCode = vk::Oem2;
         shift = 0;
-    } else if (keyCode >= vkey::F1 && keyCode <= vkey::F12) {
-        const int n = keyCode - vkey::F1 + 1;
+    } else if (keyCode >= vk::F1 && keyCode <= vk::F12) {
+        const int n = keyCode - vk::F1 + 1;
         const QString command = shift == 0 ? gFKey[n] : gShiftFKey[n];
         if (!command.isEmpty()) {
             action.command = command;
             keyCode = 0;
         }
-    } else if (keyCode == vkey::NumLock) {
+    } else if (keyCode == vk::NumLock) {
         keyCode = 0;
-    } else if (keyCode == vkey::Multiply) {
+    } else if (keyCode == vk::Multiply) {
         keyCode = 0;
         action.send = QStringLiteral("*");
-    } else if (keyCode == vkey::Subtract) {
+    } else if (keyCode == vk::Subtract) {
         keyCode = 0;
         action.send = QStringLiteral("-");
-    } else if (keyCode == vkey::Add) {
+    } else if (keyCode == vk::Add) {
         keyCode = 0;
         action.send = QStringLiteral("+");
     }
     // Part B: the numeric keypad, on the key code as part A left it.
     if (keyPad == 0) {
-        if (keyCode >= vkey::Numpad0 && keyCode <= vkey::Numpad9) {
-            action.send = QString(QChar('0' + keyCode - vkey::Numpad0));
+        if (keyCode >= vk::Numpad0 && keyCode <= vk::Numpad9) {
+            action.send = QString(QChar('0' + keyCode - vk::Numpad0));
             keyCode = 0;
-        } else if (keyCode == vkey::Decimal) {
+        } else if (keyCode == vk::Decimal) {
             keyCode = 0;
             action.send = QStringLiteral(".");
-        } else if (keyCode == vkey::Return && extended) {
+        } else if (keyCode == vk::Return && extended) {
             keyCode = 0;
             action.send = QString(QChar(13));
         }

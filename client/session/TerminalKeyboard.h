@@ -6,24 +6,9 @@
 //
 // Both rules are pure: they say what to do, the terminal window does it.
 
-#include <QString>
+#include "KeyTable.h" // vk:: virtual-key codes
 
-namespace vkey {
-enum : int {
-    Return = 13,
-    Numpad0 = 96,
-    Numpad9 = 105,
-    Multiply = 106,
-    Add = 107,
-    Subtract = 109,
-    Decimal = 110,
-    Divide = 111,
-    F1 = 112,
-    F12 = 123,
-    NumLock = 144,
-    Slash = 191,
-};
-}
+#include <QString>
 
 struct KeyDownAction
 {

@@ -23,7 +23,7 @@ enum : int {
     Prior = 33, Next = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40,
     Insert = 45, Delete = 46, Key0 = 48, Key9 = 57, KeyA = 65, KeyZ = 90,
     Numpad0 = 96, Numpad9 = 105, Multiply = 106, Add = 107, Separator = 108, Subtract = 109,
-    Decimal = 110, Divide = 111, F1 = 112, F20 = 131, NumLock = 144,
+    Decimal = 110, Divide = 111, F1 = 112, F12 = 123, F20 = 131, NumLock = 144,
     Oem1 = 186, OemPlus = 187, OemComma = 188, OemMinus = 189, OemPeriod = 190, Oem2 = 191,
     Oem3 = 192, Oem4 = 219, Oem5 = 220, Oem6 = 221, Oem7 = 222, Packet = 231,
 };
