@@ -1,7 +1,9 @@
 // Process entry: the toolkit, then the start procedure.
 #include "SessionStart.h"
+#include "frmAbout.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLoggingCategory>
 
 int main(int argc, char **argv)
@@ -11,6 +13,7 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("veltrane.*.debug=false"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dravick"));
+    QApplication::setWindowIcon(QIcon(ProgramLogo()));
     Main();
     return app.exec();
 }

@@ -10,10 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The picture: a terminal screen with a prompt, drawn rather than shipped.
-QPixmap Logo()
+// Drawn rather than shipped.
+QPixmap ProgramLogo()
 {
     QPixmap pm(64, 64);
     pm.fill(Qt::transparent);
@@ -33,6 +31,8 @@ QPixmap Logo()
     return pm;
 }
 
+namespace {
+
 QLabel *TextLabel(const QString &text, QWidget *parent, const char *name)
 {
     auto *l = new QLabel(text, parent);
@@ -51,7 +51,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 
     picLogo = new QLabel(this);
     picLogo->setObjectName(QStringLiteral("picLogo"));
-    picLogo->setPixmap(Logo());
+    picLogo->setPixmap(ProgramLogo());
 
     lblProduct = TextLabel(QStringLiteral("Veltrane"), this, "lblProduct");
     QFont serif(QStringLiteral("Times New Roman"));

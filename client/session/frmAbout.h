@@ -2,9 +2,13 @@
 // The About box: product name, version and maker, shown modally over the main window.
 
 #include <QDialog>
+#include <QPixmap>
 
 class QLabel;
 class QPushButton;
+
+// The program's picture (About box, window icons): a terminal screen with a prompt.
+QPixmap ProgramLogo();
 
 class frmAbout : public QDialog
 {
