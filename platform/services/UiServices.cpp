@@ -115,6 +115,14 @@ MsgResult ScriptedUi::messageBox(const QString &text, MsgButtons buttons, MsgIco
     return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes : MsgResult::Ok;
 }
 
+QStringList ScriptedUi::boxTexts() const
+{
+    QStringList out;
+    for (const Box &b : boxes)
+        out << b.text;
+    return out;
+}
+
 std::optional<QString> ScriptedUi::openFileName(const FileDialogRequest &req, QWidget *)
 {
     fileRequests.push_back(req);

@@ -65,6 +65,9 @@ public:
     std::deque<std::optional<QString>> fileAnswers; // empty: cancelled
     std::vector<FileDialogRequest> fileRequests;
 
+    // The texts of the boxes shown so far, in order.
+    QStringList boxTexts() const;
+
     MsgResult messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title,
                          QWidget *parent) override;
     std::optional<QString> openFileName(const FileDialogRequest &req, QWidget *parent) override;

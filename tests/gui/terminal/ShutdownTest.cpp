@@ -127,7 +127,7 @@ TEST_F(Shutdown, EverySituation)
             }
             settle();
         }
-        EXPECT_EQ(boxes(), r.asked);
+        EXPECT_EQ(ui.boxTexts(), r.asked);
         EXPECT_EQ(wire.offs(), r.offs);
         EXPECT_EQ(wire.clientCloses, r.clientCloses);
         EXPECT_EQ(frmTelnet::isLoaded(), r.terminalAfter);
@@ -166,7 +166,7 @@ TEST_F(Shutdown, HostCloseLeavesTheMainWindowNotConnected)
     EXPECT_FALSE(main.pnlButtons->isVisible());
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(ends, 0);
-    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_TRUE(ui.boxTexts().isEmpty());
     // The main window's own menus are back.
     EXPECT_EQ(main.menuBar()->actions().size(), 2);
     EXPECT_EQ(main.menuBar()->actions().at(0)->text(), "&Start");

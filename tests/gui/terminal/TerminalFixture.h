@@ -155,13 +155,6 @@ protected:
         }
     }
 
-    QStringList boxes() const
-    {
-        QStringList out;
-        for (const auto &b : ui.boxes)
-            out << b.text;
-        return out;
-    }
 
     services::ScriptedUi ui;
     services::RecordingPrograms programs;

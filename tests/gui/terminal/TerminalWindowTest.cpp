@@ -98,7 +98,7 @@ TEST_F(TerminalWindow, AFailedConnectIsToldAndLeavesTheWindowUnconnected)
     openTerminal();
     emit telnet->OnError(QStringLiteral("Connection refused"));
     settle();
-    EXPECT_THAT(boxes(), ElementsAre("Cannot connect to pick1: Connection refused"));
+    EXPECT_THAT(ui.boxTexts(), ElementsAre("Cannot connect to pick1: Connection refused"));
     ASSERT_TRUE(frmTelnet::isLoaded());
     EXPECT_TRUE(frmTelnet::instance().mnuCRemoteSystem->isEnabled());
     EXPECT_FALSE(mdiMain::instance().pnlButtons->isVisible());

@@ -143,13 +143,6 @@ protected:
         return t.isEnabled() && mdiMain::instance().pnlButtons->isEnabled() && t.mnuBookMarks->isEnabled();
     }
 
-    QStringList boxTexts() const
-    {
-        QStringList out;
-        for (const auto &b : ui.boxes)
-            out << b.text;
-        return out;
-    }
 
     QTemporaryDir work;
     ModalUi ui;
@@ -234,7 +227,7 @@ TEST_F(ChannelAgainstHostSim, CaptureWritesWhatTheHostSentMinusTheStripText)
     EXPECT_EQ(QFileInfo(gReportFile).absolutePath(), QFileInfo(ProgramDirectory()).absoluteFilePath());
     EXPECT_EQ(gCaptureInfo[0], "Ann");
     EXPECT_EQ(gCaptureInfo[1], "Acme");
-    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("inside the capture")});
+    EXPECT_EQ(ui.boxTexts(), QStringList{QStringLiteral("inside the capture")});
     const QString s = screen();
     EXPECT_TRUE(s.contains(QStringLiteral("shown, not captured")));
     EXPECT_FALSE(s.contains(QStringLiteral("REPORT")));
@@ -268,13 +261,13 @@ TEST_F(ChannelAgainstHostSim, HostPrintingGoesToThePrinterOrToTheScreenWithOneMe
         EXPECT_FALSE(gHostPrinting);
         const QString s = screen();
         if (r.printerMissing) {
-            ASSERT_EQ(ui.boxes.size(), 1u) << boxTexts().join(QLatin1Char('|')).toStdString();
+            ASSERT_EQ(ui.boxes.size(), 1u) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
             EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Host output cannot be printed")));
             EXPECT_TRUE(s.contains(QStringLiteral("PRINTED ONE")));
             EXPECT_TRUE(s.contains(QStringLiteral("PRINTED TWO")));
             EXPECT_TRUE(pdf.files.isEmpty());
         } else {
-            EXPECT_TRUE(ui.boxes.empty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
             EXPECT_FALSE(s.contains(QStringLiteral("PRINTED")));
             ASSERT_EQ(pdf.files.size(), 1);
             EXPECT_TRUE(testsupport::readFile(pdf.files[0]).startsWith("%PDF"));
@@ -300,7 +293,7 @@ TEST_F(ChannelAgainstHostSim, LocalProgramCommandStartsARealProgram)
     ASSERT_TRUE(scenarioPassed());
     EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(made); }, kStepMs));
     ASSERT_TRUE(waitUntil([this] { return !ui.boxes.empty(); }, kStepMs));
-    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Command string /no/such/program --flag not found!")});
+    EXPECT_EQ(ui.boxTexts(), QStringList{QStringLiteral("Command string /no/such/program --flag not found!")});
     testsupport::spin(200);
     EXPECT_EQ(clientDataAfter(sim->transcript(), QStringLiteral("~DOSEXE~")), "");
 }
@@ -359,7 +352,7 @@ TEST_F(ChannelAgainstHostSim, ErrorMessageEndsAWriteWaitAsAFailure)
     deadline.stop();
     EXPECT_FALSE(timedOut) << "the wait did not end on the error message";
     EXPECT_FALSE(written);
-    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Disk full")});
+    EXPECT_EQ(ui.boxTexts(), QStringList{QStringLiteral("Disk full")});
     EXPECT_TRUE(gRequestState.isEmpty());
     EXPECT_TRUE(scenarioPassed());
 }
@@ -380,7 +373,7 @@ TEST_F(ChannelAgainstHostSim, CaptureStartedDuringAReplyBoxOutlivesThatReply)
           "send \"captured after it\\r\\n\"\n");
     gHelpKey = QStringLiteral("AR.CUST*1");
     EXPECT_FALSE(WriteHelpText(QStringLiteral("Customer number"), 40, QStringLiteral("|")));
-    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Error updating Help Text \nNO.SUCH.KEY")});
+    EXPECT_EQ(ui.boxTexts(), QStringList{QStringLiteral("Error updating Help Text \nNO.SUCH.KEY")});
     EXPECT_EQ(gRequestState, hoststate::Capture);
     ASSERT_TRUE(scenarioPassed());
     ASSERT_TRUE(waitUntil([] { return testsupport::readFile(gReportFile).contains("after it"); }, kStepMs));
@@ -406,7 +399,7 @@ TEST_F(ChannelAgainstHostSim, ReportFileThatCannotBeWrittenEndsTheCaptureWithOne
     ASSERT_TRUE(scenarioPassed());
     ASSERT_TRUE(waitUntil([] { return screen().contains(QStringLiteral("second line")); }, kStepMs));
     EXPECT_TRUE(screen().contains(QStringLiteral("first line")));
-    ASSERT_EQ(ui.boxes.size(), 1u) << boxTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(ui.boxes.size(), 1u) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("The capture has ended")));
     EXPECT_TRUE(gRequestState.isEmpty());
     EXPECT_TRUE(terminalReleased());

@@ -129,13 +129,6 @@ protected:
     }
     bool on(const std::function<bool()> &request) { return on(alice, request); }
 
-    QStringList boxes() const
-    {
-        QStringList out;
-        for (const auto &b : ui.boxes)
-            out << b.text;
-        return out;
-    }
 
     std::unique_ptr<HostSim> sim;
     services::ScriptedUi ui;

@@ -208,7 +208,7 @@ TEST_F(RequestWaits, StoreRequestsReportTheHostsAnswer)
         answerWith(row.reply);
         EXPECT_EQ(row.call(), row.succeeds);
         EXPECT_EQ(gRequestState, QString());
-        EXPECT_EQ(boxes(), row.box ? QStringList{QString::fromLatin1(row.box)} : QStringList());
+        EXPECT_EQ(ui.boxTexts(), row.box ? QStringList{QString::fromLatin1(row.box)} : QStringList());
         EXPECT_EQ(RequestFailure().isEmpty(), row.succeeds);
     }
 }
@@ -255,7 +255,7 @@ TEST_F(RequestWaits, CaseLogicErrorReplyEndsTheWaitAndKeepsTheCallersValues)
     EXPECT_EQ(gCaseValue, QStringLiteral("7"));
     EXPECT_EQ(gScreenRecord, QStringLiteral("screen"));
     EXPECT_EQ(gRequestState, QString());
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Program AR.CASE not found")});
+    EXPECT_EQ(ui.boxTexts(), QStringList{QStringLiteral("Program AR.CASE not found")});
 }
 
 TEST_F(RequestWaits, ALeftoverCaseAnswerDoesNotEndTheNextExchange)
@@ -411,7 +411,7 @@ TEST_F(RequestRefusals, ASecondRequestDuringAWaitIsRefusedAndTheFirstGetsItsRepl
         EXPECT_EQ(caseLogic ? gCaseValue : gReadResult, QStringLiteral("first"));
         EXPECT_FALSE(secondResult);
         EXPECT_EQ(host.sent.size(), 1);
-        EXPECT_EQ(boxes(), QStringList{QStringLiteral(
+        EXPECT_EQ(ui.boxTexts(), QStringList{QStringLiteral(
                                "Another request to the host is still waiting for its answer. The request was not sent.")});
         EXPECT_EQ(gRequestState, QString());
     }
@@ -539,7 +539,7 @@ TEST_F(RequestRefusals, WriteRecordSendsFourThousandCharactersButNotOneMore)
 
     EXPECT_FALSE(WriteRecord(QStringLiteral("F"), QStringLiteral("K"), QString(4001, QLatin1Char('x')), QStringLiteral("L")));
     EXPECT_EQ(host.sent.size(), 1);
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("need to handle input > 4096")});
+    EXPECT_EQ(ui.boxTexts(), QStringList{QStringLiteral("need to handle input > 4096")});
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].title, services::programTitle());
     EXPECT_EQ(ui.boxes[0].icon, services::MsgIcon::None);
@@ -562,7 +562,7 @@ TEST_F(RequestRefusals, CaseLogicLineLimitCountsTheFrameCharacters)
 
     EXPECT_FALSE(lineWithValue(4001 - 2 - fixed)) << "4001 only through the frame characters";
     EXPECT_EQ(host.sent.size(), 1);
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("need to handle input > 4096")});
+    EXPECT_EQ(ui.boxTexts(), QStringList{QStringLiteral("need to handle input > 4096")});
     EXPECT_EQ(gCaseValue.size(), 4001 - 2 - fixed);
 }
 

@@ -66,13 +66,6 @@ protected:
             QMetaObject::invokeMethod(&channel, [this] { channel.ConnectionLost(); }, Qt::QueuedConnection);
         };
     }
-    QStringList boxes() const
-    {
-        QStringList out;
-        for (const auto &b : ui.boxes)
-            out << b.text;
-        return out;
-    }
 
     ScriptedHost host;
     HostChannel channel{host, [](const QString &s) { return s; }};
