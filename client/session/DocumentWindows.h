@@ -21,9 +21,12 @@ struct DocumentWindowOps
     std::function<void()> RunBookMark;          // the bookmark list; gBookmarkSource is set first
     std::function<void()> UnloadMenu;           // frmSubMenu (gMenuLoaded)
     std::function<void()> UnloadHelpText;       // frmHelpText (gHelpLoaded)
-    // What the host message dispatcher drives besides the terminal window (menu, entry screen,
-    // list, password, help, image, report windows, export); nullptr: the logging stand-in.
-    HostWindows *HostDocuments = nullptr;
+    // What the host message dispatcher drives besides the terminal window, one family each, so
+    // that each window library installs only what it serves; nullptr: the logging stand-in.
+    HostWindows *MenuWindow = nullptr;    // LoadMenu, LayoutMenuForm, BuildMenu, ShowMenu, HideMenu
+    HostWindows *EntryWindow = nullptr;   // SetEntryFieldAccess, SetEntryText, SelectEntryCombo, FocusEntryField
+    HostWindows *PromptWindows = nullptr; // ShowList, ShowPassword, ShowHelpText, ShowImage
+    HostWindows *ReportWindows = nullptr; // ExportReport, ShowReportViewer, ClearReportLines, AddReportLine, SetBusyCursor
 };
 
 DocumentWindowOps &documentWindows();

@@ -77,31 +77,31 @@ public:
     }
 
     // HostWindows: everything else belongs to the document windows.
-    void LoadMenu(const QString &who) override { docs().LoadMenu(who); }
-    void LayoutMenuForm() override { docs().LayoutMenuForm(); }
-    void BuildMenu() override { docs().BuildMenu(); }
-    void ShowMenu(const QString &who) override { docs().ShowMenu(who); }
-    void HideMenu() override { docs().HideMenu(); }
-    void SetEntryFieldAccess(const QString &mode) override { docs().SetEntryFieldAccess(mode); }
-    void SetEntryText(int field, const QString &value) override { docs().SetEntryText(field, value); }
-    void SelectEntryCombo(int field, const QString &value) override { docs().SelectEntryCombo(field, value); }
-    void FocusEntryField(int field) override { docs().FocusEntryField(field); }
-    void ShowImage(const QString &message) override { docs().ShowImage(message); }
-    void ShowList(const QString &message) override { docs().ShowList(message); }
-    void ShowPassword(const QString &message) override { docs().ShowPassword(message); }
-    void ShowHelpText(const QString &message) override { docs().ShowHelpText(message); }
-    void ExportReport(const QString &command) override { docs().ExportReport(command); }
-    bool ShowReportViewer() override { return docs().ShowReportViewer(); }
-    void ClearReportLines() override { docs().ClearReportLines(); }
-    bool AddReportLine(const QString &line) override { return docs().AddReportLine(line); }
-    void SetBusyCursor(bool busy) override { docs().SetBusyCursor(busy); }
+    void LoadMenu(const QString &who) override { menu().LoadMenu(who); }
+    void LayoutMenuForm() override { menu().LayoutMenuForm(); }
+    void BuildMenu() override { menu().BuildMenu(); }
+    void ShowMenu(const QString &who) override { menu().ShowMenu(who); }
+    void HideMenu() override { menu().HideMenu(); }
+    void SetEntryFieldAccess(const QString &mode) override { entry().SetEntryFieldAccess(mode); }
+    void SetEntryText(int field, const QString &value) override { entry().SetEntryText(field, value); }
+    void SelectEntryCombo(int field, const QString &value) override { entry().SelectEntryCombo(field, value); }
+    void FocusEntryField(int field) override { entry().FocusEntryField(field); }
+    void ShowImage(const QString &message) override { prompts().ShowImage(message); }
+    void ShowList(const QString &message) override { prompts().ShowList(message); }
+    void ShowPassword(const QString &message) override { prompts().ShowPassword(message); }
+    void ShowHelpText(const QString &message) override { prompts().ShowHelpText(message); }
+    void ExportReport(const QString &command) override { reports().ExportReport(command); }
+    bool ShowReportViewer() override { return reports().ShowReportViewer(); }
+    void ClearReportLines() override { reports().ClearReportLines(); }
+    bool AddReportLine(const QString &line) override { return reports().AddReportLine(line); }
+    void SetBusyCursor(bool busy) override { reports().SetBusyCursor(busy); }
 
 private:
-    HostWindows &docs()
-    {
-        HostWindows *d = documentWindows().HostDocuments;
-        return d ? *d : m_standIn;
-    }
+    HostWindows &installed(HostWindows *family) { return family ? *family : m_standIn; }
+    HostWindows &menu() { return installed(documentWindows().MenuWindow); }
+    HostWindows &entry() { return installed(documentWindows().EntryWindow); }
+    HostWindows &prompts() { return installed(documentWindows().PromptWindows); }
+    HostWindows &reports() { return installed(documentWindows().ReportWindows); }
 
     QPointer<frmTelnet> m_window;
     HostWindows m_standIn;

@@ -178,8 +178,8 @@ bool mdiMain::eventFilter(QObject *watched, QEvent *event)
     if (watched == mdiArea->viewport() && event->type() == QEvent::Resize) {
         if (gTerminalLoaded == 1 && frmTelnet::isLoaded())
             frmTelnet::instance().FillDocumentArea();
-        if (gMenuLoaded == 1 && documentWindows().HostDocuments)
-            documentWindows().HostDocuments->LayoutMenuForm();
+        if (gMenuLoaded == 1 && documentWindows().MenuWindow)
+            documentWindows().MenuWindow->LayoutMenuForm();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -486,7 +486,7 @@ struct CountingMenuLayouts : HostWindows
 TEST_F(TerminalWindow, ResizeKeepsTheTerminalFillingTheDocumentAreaAboveTheBar)
 {
     CountingMenuLayouts menu;
-    documentWindows().HostDocuments = &menu;
+    documentWindows().MenuWindow = &menu;
     openConnected();
     mdiMain &main = mdiMain::instance();
     QWidget *frame = frmTelnet::instance().parentWidget();
