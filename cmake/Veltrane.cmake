@@ -19,11 +19,14 @@ function(veltrane_library name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# veltrane_test(NAME LABEL unit|gui|integration LIBS ... [DIR dir] [TIMEOUT s])
+# veltrane_test(NAME LABEL unit|gui|integration LIBS ... [DIR dir] [TIMEOUT s] [DESKTOP])
 # One test program made of every .cpp in DIR (default: the current folder), linked with the
 # shared test main (QApplication on the offscreen platform) and registered with ctest.
+# DESKTOP: the program runs on a private Xvfb desktop with a window manager (tests/desktop/run),
+# where tests give real input through the X server (tests/testmain/RealDesktop.h); it also gets
+# the label "desktop".
 function(veltrane_test name)
-  cmake_parse_arguments(A "" "LABEL;DIR;TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "DESKTOP" "LABEL;DIR;TIMEOUT" "LIBS" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -34,11 +37,20 @@ function(veltrane_test name)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${A_DIR})
   target_link_libraries(${name} PRIVATE testmain ${A_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
+  set(platform offscreen)
+  set(labels ${A_LABEL})
+  if(A_DESKTOP)
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/desktop/run $<TARGET_FILE:${name}>)
+    set(platform xcb)
+    list(APPEND labels desktop)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES
-    LABELS "${A_LABEL}"
+    LABELS "${labels}"
     TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTRANE_TEST_SOURCE=${CMAKE_SOURCE_DIR};VELTRANE_BIN=${CMAKE_BINARY_DIR}/bin")
+    SKIP_RETURN_CODE 77
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};VELTRANE_TEST_SOURCE=${CMAKE_SOURCE_DIR};VELTRANE_BIN=${CMAKE_BINARY_DIR}/bin;VELTRANE_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots")
 endfunction()
 
 # veltrane_bench(NAME LIBS ...): a Google Benchmark program of every .cpp in the current folder.

@@ -1,0 +1,102 @@
+#include "RealDesktop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace desktop {
+
+namespace {
+
+void xdotool(const QStringList &args)
+{
+    QApplication::processEvents();
+    QApplication::sync(); // every request of ours (maps, raises) reaches the server first
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    // The program keeps serving its events while xdotool talks to the server.
+    while (!p.waitForFinished(10))
+        QApplication::processEvents();
+}
+
+QPoint screenPoint(QWidget *widget, QPoint at)
+{
+    if (at.x() < 0 || at.y() < 0)
+        at = widget->rect().center();
+    return widget->mapToGlobal(at);
+}
+
+} // namespace
+
+bool Available() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+bool WaitExposed(QWidget *widget, int timeoutMs)
+{
+    widget->show();
+    return QTest::qWaitForWindowExposed(widget->window(), timeoutMs);
+}
+
+bool ShowActive(QWidget *window, int timeoutMs)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowExposed(window, timeoutMs))
+        return false;
+    return QTest::qWaitForWindowActive(window, timeoutMs);
+}
+
+void Click(QWidget *widget, QPoint at, int button)
+{
+    const QPoint p = screenPoint(widget, at);
+    xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("sleep"),
+             QStringLiteral("0.05"), QStringLiteral("click"), QString::number(button)});
+    Settle(50);
+}
+
+void DoubleClick(QWidget *widget, QPoint at)
+{
+    const QPoint p = screenPoint(widget, at);
+    xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("sleep"),
+             QStringLiteral("0.05"), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    Settle(50);
+}
+
+void Keys(const QString &chords)
+{
+    QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
+    args += chords.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    xdotool(args);
+    Settle(50);
+}
+
+void Type(const QString &text)
+{
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    Settle(50);
+}
+
+void Settle(int ms) { QTest::qWait(ms); }
+
+QString Screenshot(const QString &name)
+{
+    QString dir = qEnvironmentVariable("VELTRANE_SCREENSHOTS");
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    Settle(50);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen)
+        screen->grabWindow(0).save(path);
+    return path;
+}
+
+} // namespace desktop
