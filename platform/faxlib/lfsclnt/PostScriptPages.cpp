@@ -48,6 +48,9 @@ std::vector<Page> layout(std::string_view text, int firstPageLines = kLinesPerPa
     // A form feed ends its page; the next page opens only when a line follows, so a report that
     // ends with a form feed gets no blank page after its last one.
     bool pageEnded = false;
+    // A line that filled the width has already ended; the line break that follows it ends
+    // nothing more, so a line of exactly the width leaves no blank line behind.
+    bool wrapped = false;
     auto newPage = [&] {
         pages.emplace_back();
         capacity = kLinesPerPage;
@@ -61,13 +64,14 @@ std::vector<Page> layout(std::string_view text, int firstPageLines = kLinesPerPa
     };
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n')
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 continue;
-            endLine();
-        } else if (c == '\n') {
-            endLine();
+            if (!wrapped)
+                endLine();
+            wrapped = false;
         } else if (c == '\f') {
+            wrapped = false;
             if (!line.empty())
                 endLine();
             if (pageEnded)
@@ -83,8 +87,11 @@ std::vector<Page> layout(std::string_view text, int firstPageLines = kLinesPerPa
             } else {
                 line += static_cast<char>(c);
             }
-            if (static_cast<int>(line.size()) >= kColumns)
+            wrapped = false;
+            if (static_cast<int>(line.size()) >= kColumns) {
                 endLine();
+                wrapped = true;
+            }
         }
     }
     if (!line.empty())
@@ -99,7 +106,8 @@ std::string header(size_t pageCount)
                       "/latin1 { findfont dup length dict begin { 1 index /FID ne { def } { pop pop } "
                       "ifelse } forall /Encoding ISOLatin1Encoding def currentdict end definefont pop } bind def\n"
                       "/Courier-Latin1 /Courier latin1\n"
-                      "/ln { exch " + std::to_string(kLeft) + " exch moveto show } bind def\n"
+                      // (text) y ln: shows the text at the left margin, y points up the page.
+                      "/ln { " + std::to_string(kLeft) + " exch moveto show } bind def\n"
                       "%%EndProlog\n";
     return out;
 }
