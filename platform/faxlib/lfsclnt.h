@@ -32,11 +32,11 @@ extern "C" {
 #define LFS_E_BASE 0x20000000
 #define LFS_E_BAD_ARGUMENT (LFS_E_BASE + 1)   /* null pointer, negative length, unknown action */
 #define LFS_E_BAD_HANDLE (LFS_E_BASE + 2)     /* no such log-on handle */
-#define LFS_E_UNSAFE_TEXT (LFS_E_BASE + 3)    /* CR, LF, NUL or an unbalanced quote in a text */
+#define LFS_E_UNSAFE_TEXT (LFS_E_BASE + 3)    /* CR, LF or NUL in a text */
 #define LFS_E_BAD_REPLY (LFS_E_BASE + 4)      /* a reply that does not follow the protocol */
 #define LFS_E_CLOSED (LFS_E_BASE + 5)         /* the server closed the connection */
 #define LFS_E_HOST_NOT_FOUND (LFS_E_BASE + 6) /* the server name does not resolve */
-#define LFS_E_NO_PASSWORD (LFS_E_BASE + 7)    /* the server asks for a password we do not have */
+#define LFS_E_NO_PASSWORD (LFS_E_BASE + 7)    /* no longer reported: see LFSLogin */
 #define LFS_E_NOT_REGULAR (LFS_E_BASE + 8)    /* an attachment that is not a regular file */
 #define LFS_E_UNSUPPORTED (LFS_E_BASE + 9)    /* an attachment type or job type we cannot send */
 #define LFS_E_BAD_SERVER_NAME (LFS_E_BASE + 10)

@@ -283,15 +283,16 @@ void HylafaxSession::logon(const ServerAddress &address)
         fail(LFS_E_UNSAFE_TEXT);
     Reply reply = command("USER " + quoted(user));
     if (reply.code == 331) {
+        // The server asks users it does not know for a password too, so a missing password is
+        // not ours to judge: an empty one is sent and the server's answer is what counts.
         const std::string secret = password();
-        if (secret.empty())
-            fail(LFS_E_NO_PASSWORD);
         if (!isProtocolSafe(secret))
             fail(LFS_E_UNSAFE_TEXT);
         reply = command("PASS " + quoted(secret), true);
     }
     if (reply.code != 230)
         refused(reply);
+    m_address = address;
 }
 
 void HylafaxSession::logout()
@@ -325,6 +326,7 @@ int32_t HylafaxSession::newJob()
     if (ec != std::errc() || end == begin || job <= 0)
         fail(LFS_E_BAD_REPLY);
     m_currentJob = job;
+    m_jobsLoaded.insert(job);
     return job;
 }
 
@@ -336,6 +338,7 @@ void HylafaxSession::selectJob(int32_t job)
     if (reply.code != 200)
         refused(reply);
     m_currentJob = job;
+    m_jobsLoaded.insert(job);
 }
 
 void HylafaxSession::setJobParameter(std::string_view name, std::string_view value)
@@ -409,9 +412,29 @@ std::string HylafaxSession::uploadDocument(const std::string &postscript)
 
 void HylafaxSession::submitJob()
 {
+    // A job without a kill time has expired before it starts: the scheduler refuses it. The
+    // time counts from here, the moment the job is released.
+    setJobParameter("LASTTIME", kJobLifetime);
     const Reply reply = command("JSUBM");
     if (reply.code != 200)
         refused(reply);
+}
+
+std::string HylafaxSession::jobState(int32_t job, std::string &replyText)
+{
+    // The server's session keeps its own copy of every job it has loaded and re-reads it only
+    // now and then, so right after a submission it still shows the job as it was handed over
+    // (suspended) while the queue already holds it. A job this log-on has loaded is therefore
+    // read through a second, short log-on, which reads the job as the queue holds it now.
+    if (m_jobsLoaded.count(job)) {
+        HylafaxSession fresh;
+        fresh.logon(m_address);
+        const std::string state = fresh.jobState(job, replyText);
+        fresh.logout();
+        return state;
+    }
+    selectJob(job);
+    return queryState(replyText);
 }
 
 std::string HylafaxSession::queryState(std::string &replyText)

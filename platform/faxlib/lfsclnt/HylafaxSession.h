@@ -6,6 +6,7 @@
 #include "ProtocolText.h"
 
 #include <cstdint>
+#include <set>
 #include <sys/socket.h>
 #include <string>
 #include <string_view>
@@ -44,11 +45,17 @@ public:
     void setJobParameter(std::string_view name, std::string_view value);
     // Uploads a PostScript document and returns the server's name for it.
     std::string uploadDocument(const std::string &postscript);
+    // Gives the current job its kill time and releases it to the scheduler.
     void submitJob();
-    // The job's state word.
-    std::string queryState(std::string &replyText);
+    // The job's state word as the queue holds it now; replyText is the server's reply.
+    std::string jobState(int32_t job, std::string &replyText);
+
+    // How long a released job may wait for delivery before the server gives it up, in the
+    // protocol's days-hours-minutes form: three hours.
+    static constexpr const char *kJobLifetime = "000300";
 
 private:
+    std::string queryState(std::string &replyText);
     void connectControl(const ServerAddress &address);
     int connectTo(const sockaddr *addr, socklen_t addrLen) const;
     void sendCommand(const std::string &line, bool secret = false);
@@ -65,6 +72,8 @@ private:
     socklen_t m_peerLen = 0;
     std::string m_input;
     int32_t m_currentJob = 0;
+    std::set<int32_t> m_jobsLoaded; // jobs the server's session holds a copy of
+    ServerAddress m_address;
     bool m_binaryType = false;
 };
 

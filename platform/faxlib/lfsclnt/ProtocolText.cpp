@@ -57,9 +57,7 @@ std::optional<ServerAddress> parseServerName(std::string_view name)
 
 bool isProtocolSafe(std::string_view text)
 {
-    if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
-        return false;
-    return std::count(text.begin(), text.end(), '"') % 2 == 0;
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
 std::string quoted(std::string_view text)

@@ -301,9 +301,8 @@ int32_t LFSGetJobStatus(int32_t handle, int32_t jobNumber, LfsJobStatus *status)
         require(status != nullptr);
         HylafaxSession &session = sessionFor(handle);
         std::memset(status, 0, sizeof *status);
-        session.selectJob(jobNumber);
         std::string replyText;
-        const std::string state = session.queryState(replyText);
+        const std::string state = session.jobState(jobNumber, replyText);
         copyText(status->state, state);
         copyText(status->reply, replyText);
         status->status = statusOfState(state);

@@ -19,7 +19,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const std::string kJobCreated = "200 New job created: jobid: 17 groupid: 17.";
-const std::string kPasv = "227 Entering Passive Mode (10,9,8,7,{port})"; // a foreign address
+const std::string kPasv = "227 Entering passive mode (10,9,8,7,{port})"; // a foreign address
 const std::string kStot1 = "150 FILE: /tmp/doc1.ps (Opening new data connection).\n226 Transfer complete (FILE: /tmp/doc1.ps).";
 const std::string kStot2 = "150 FILE: /tmp/doc2.ps (Opening new data connection).\n226 Transfer complete (FILE: /tmp/doc2.ps).";
 
@@ -80,7 +80,8 @@ TEST_F(FaxProtocolTest, ACoverPageAndATextAreSentAndTheJobSubmitted)
     ScriptedFaxServer server({"331 Password required for faxuser.", "230 User faxuser logged in.", kJobCreated,
                               "213 DIALSTRING set to \"555-0199\".", "213 TSI set to \"555-0100\".",
                               "213 JOBINFO set to \"Invoice 17\".", "200 Type set to Image.", kPasv, kStot1,
-                              "213 COVER set.", kPasv, kStot2, "200 Added document /tmp/doc2.ps as docq/doc17.ps.",
+                              "200 Added cover page document /tmp/doc1.ps as docq/cover17.cover.", kPasv, kStot2,
+                              "200 Added document /tmp/doc2.ps as docq/doc2.ps.17.", "213 LASTTIME set to 000300.",
                               "200 Job 17 submitted.", "221 Goodbye."},
                              "220-fax.example welcome\n220 fax.example ready.");
     send(server);
@@ -93,8 +94,8 @@ TEST_F(FaxProtocolTest, ACoverPageAndATextAreSentAndTheJobSubmitted)
     EXPECT_EQ(server.commands(),
               (Lines{"USER \"faxuser\"", "PASS \"s3cret-pw\"", "JNEW", "JPARM DIALSTRING \"555-0199\"",
                      "JPARM TSI \"555-0100\"", "JPARM JOBINFO \"Invoice 17\"", "TYPE I", "PASV", "STOT",
-                     "JPARM COVER \"/tmp/doc1.ps\"", "PASV", "STOT", "JPARM DOCUMENT \"/tmp/doc2.ps\"", "JSUBM",
-                     "QUIT"}));
+                     "JPARM COVER \"/tmp/doc1.ps\"", "PASV", "STOT", "JPARM DOCUMENT \"/tmp/doc2.ps\"",
+                     "JPARM LASTTIME \"000300\"", "JSUBM", "QUIT"}));
     const Lines uploads = server.uploads();
     ASSERT_EQ(uploads.size(), 2u);
     EXPECT_EQ(uploads[0].rfind("%!PS-Adobe-3.0", 0), 0u);
@@ -120,8 +121,9 @@ TEST_F(FaxProtocolTest, FailingStepsReportTheServersRefusalAndLogOff)
     } rows[] = {
         {"refused log-on", {"530 User faxuser access denied."}, "Login Error", LFS_E_REFUSED + 530, 0,
          {"USER \"faxuser\""}},
-        {"no password to give", {"331 Password required for faxuser."}, "Login Error", LFS_E_NO_PASSWORD, 0,
-         {"USER \"faxuser\""}},
+        // The server asks users it does not know for a password too: its refusal is reported.
+        {"no password to give", {"331 Password required for faxuser.", "530 Login incorrect."}, "Login Error",
+         LFS_E_REFUSED + 530, 0, {"USER \"faxuser\"", "PASS \"\""}},
         {"refused job", {"230 User faxuser logged in.", "503 Too many jobs.", "221 Goodbye."}, "Error Adding Job",
          LFS_E_REFUSED + 503, 0, {"USER \"faxuser\"", "JNEW", "QUIT"}},
         {"refused parameter",
@@ -136,19 +138,26 @@ TEST_F(FaxProtocolTest, FailingStepsReportTheServersRefusalAndLogOff)
           "JPARM JOBINFO \"Invoice 17\"", "TYPE I", "PASV", "STOT", "QUIT"}},
         {"failed submit",
          {"230 User faxuser logged in.", kJobCreated, "213 ok", "213 ok", "213 ok", "200 Type set to Image.",
-          kPasv, kStot1, "200 Added document.", "460 Failed to submit job 17: Unknown scheduler.",
-          "221 Goodbye."},
+          kPasv, kStot1, "200 Added document.", "213 ok",
+          "460 Failed to submit job 17: Unspecified reason (scheduler NAK'd request).", "221 Goodbye."},
          "Error Scheduling Job", LFS_E_REFUSED + 460, 17,
          {"USER \"faxuser\"", "JNEW", "JPARM DIALSTRING \"555-0199\"", "JPARM TSI \"555-0100\"",
-          "JPARM JOBINFO \"Invoice 17\"", "TYPE I", "PASV", "STOT", "JPARM DOCUMENT \"/tmp/doc1.ps\"", "JSUBM",
-          "QUIT"}},
+          "JPARM JOBINFO \"Invoice 17\"", "TYPE I", "PASV", "STOT", "JPARM DOCUMENT \"/tmp/doc1.ps\"",
+          "JPARM LASTTIME \"000300\"", "JSUBM", "QUIT"}},
+        {"refused kill time",
+         {"230 User faxuser logged in.", kJobCreated, "213 ok", "213 ok", "213 ok", "200 Type set to Image.",
+          kPasv, kStot1, "200 Added document.", "503 Bad time value.", "221 Goodbye."},
+         "Error Scheduling Job", LFS_E_REFUSED + 503, 17,
+         {"USER \"faxuser\"", "JNEW", "JPARM DIALSTRING \"555-0199\"", "JPARM TSI \"555-0100\"",
+          "JPARM JOBINFO \"Invoice 17\"", "TYPE I", "PASV", "STOT", "JPARM DOCUMENT \"/tmp/doc1.ps\"",
+          "JPARM LASTTIME \"000300\"", "QUIT"}},
         {"refused log-off",
          {"230 User faxuser logged in.", kJobCreated, "213 ok", "213 ok", "213 ok", "200 Type set to Image.",
-          kPasv, kStot1, "200 Added document.", "200 Job 17 submitted.", "500 No."},
+          kPasv, kStot1, "200 Added document.", "213 ok", "200 Job 17 submitted.", "500 No."},
          "Error On Logout", LFS_E_REFUSED + 500, 17,
          {"USER \"faxuser\"", "JNEW", "JPARM DIALSTRING \"555-0199\"", "JPARM TSI \"555-0100\"",
-          "JPARM JOBINFO \"Invoice 17\"", "TYPE I", "PASV", "STOT", "JPARM DOCUMENT \"/tmp/doc1.ps\"", "JSUBM",
-          "QUIT"}},
+          "JPARM JOBINFO \"Invoice 17\"", "TYPE I", "PASV", "STOT", "JPARM DOCUMENT \"/tmp/doc1.ps\"",
+          "JPARM LASTTIME \"000300\"", "JSUBM", "QUIT"}},
         {"garbled reply", {"hello there"}, "Login Error", LFS_E_BAD_REPLY, 0, {"USER \"faxuser\""}},
     };
     for (const auto &row : rows) {
@@ -206,22 +215,24 @@ TEST_F(FaxProtocolTest, ThePasswordComesOnlyFromAPrivateFile)
         f.write("from-file\nsecond line ignored\n");
     }
     qputenv("LFSCLNT_PASSWORD_FILE", QFile::encodeName(file));
+    // A file others may read is ignored: the server gets an empty password and refuses it.
     const struct {
         QFileDevice::Permissions mode;
+        const char *passReply;
         const char *text;
         qint32 error;
         Lines commands;
     } rows[] = {
-        {QFileDevice::ReadOwner | QFileDevice::WriteOwner, "Fax Scheduled!", 0,
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner, "230 ok", "Fax Scheduled!", 0,
          {"USER \"faxuser\"", "PASS \"from-file\""}},
         {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther,
-         "Login Error", LFS_E_NO_PASSWORD, {"USER \"faxuser\""}},
+         "530 Login incorrect.", "Login Error", LFS_E_REFUSED + 530, {"USER \"faxuser\"", "PASS \"\""}},
     };
     for (const auto &row : rows) {
         ASSERT_TRUE(QFile::setPermissions(file, row.mode));
-        ScriptedFaxServer server({"331 Password required.", "230 ok", kJobCreated, "213 ok", "213 ok", "213 ok",
-                                  "200 Type set to Image.", kPasv, kStot1, "200 Added document.",
-                                  "200 Job 17 submitted.", "221 Goodbye."});
+        ScriptedFaxServer server({"331 Password required.", row.passReply, kJobCreated, "213 ok", "213 ok",
+                                  "213 ok", "200 Type set to Image.", kPasv, kStot1, "200 Added document.",
+                                  "213 ok", "200 Job 17 submitted.", "221 Goodbye."});
         send(server);
         EXPECT_EQ(strError, row.text);
         EXPECT_EQ(lngError, row.error);
@@ -239,9 +250,8 @@ TEST_F(FaxProtocolTest, TextsThatWouldChangeTheProtocolAreRefusedBeforeSending)
     } rows[] = {
         {"FaxNumberTo", QString("555\r\nJDELE 1")},
         {"FaxNumberTo", QString("555\n")},
-        {"FaxNumberFrom", QString("\"555")},
-        {"FaxDescription", QString("say \"hi")},
         {"FaxDescription", QString("a\rb")},
+        {"FaxNumberFrom", QString("555\n\"JDELE 1")},
     };
     for (const auto &row : rows) {
         Tamreler c;
@@ -260,14 +270,33 @@ TEST_F(FaxProtocolTest, TextsThatWouldChangeTheProtocolAreRefusedBeforeSending)
 
 TEST_F(FaxProtocolTest, QuotesAndBackslashesAreSentEscaped)
 {
-    control.setFaxDescription(QString("say \"hi\" \\ bye"));
-    // A server that takes no station identifier per job still gets the description.
-    ScriptedFaxServer server({"230 ok", kJobCreated, "213 ok", "500 'JPARM TSI': Syntax error.", "<silent>"});
+    // One quote alone is a text like any other (12" ruler); the server takes the escapes back out.
+    const struct {
+        const char *user, *password, *from, *description;
+        Lines commands;
+    } rows[] = {
+        {"faxuser", "", "555-0100", "say \"hi\" \\ bye",
+         {"USER \"faxuser\"", "PASS \"\"", "JNEW", "JPARM DIALSTRING \"555-0199\"", "JPARM TSI \"555-0100\"",
+          "JPARM JOBINFO \"say \\\"hi\\\" \\\\ bye\""}},
+        {"fax\"user", "pa\"ss\\wd", "\"555", "12\" ruler",
+         {"USER \"fax\\\"user\"", "PASS \"pa\\\"ss\\\\wd\"", "JNEW", "JPARM DIALSTRING \"555-0199\"",
+          "JPARM TSI \"\\\"555\"", "JPARM JOBINFO \"12\\\" ruler\""}},
+    };
     qputenv("LFSCLNT_TIMEOUT_MS", "300");
-    send(server);
-    const Lines commands = server.commands();
-    ASSERT_GE(commands.size(), 5u);
-    EXPECT_EQ(commands[4], "JPARM JOBINFO \"say \\\"hi\\\" \\\\ bye\"");
+    for (const auto &row : rows) {
+        qputenv("LFSCLNT_USER", row.user);
+        qputenv("LFSCLNT_PASSWORD", row.password);
+        control.setFaxNumberFrom(QString::fromLatin1(row.from));
+        control.setFaxDescription(QString::fromLatin1(row.description));
+        // A server that takes no station identifier per job still gets the description.
+        ScriptedFaxServer server({"331 Password required.", "230 ok", kJobCreated, "213 ok",
+                                  "500 'JPARM TSI': Syntax error.", "<silent>"});
+        send(server);
+        const Lines commands = server.commands();
+        ASSERT_GE(commands.size(), row.commands.size()) << row.description;
+        EXPECT_EQ(Lines(commands.begin(), commands.begin() + row.commands.size()), row.commands)
+            << row.description;
+    }
 }
 
 TEST_F(FaxProtocolTest, AFileAttachmentReadsOnlyARegularFile)
@@ -311,7 +340,7 @@ TEST_F(FaxProtocolTest, AFileAttachmentReadsOnlyARegularFile)
 
     control.setFileName(regular);
     ScriptedFaxServer server({"230 ok", kJobCreated, "213 ok", "213 ok", "213 ok", "200 Type set to Image.", kPasv,
-                              kStot1, "200 Added document.", "200 Job 17 submitted.", "221 Goodbye."});
+                              kStot1, "200 Added document.", "213 ok", "200 Job 17 submitted.", "221 Goodbye."});
     // The UNC form of the server name reaches the same server.
     control.setServerName(QString::fromStdString("\\\\" + server.serverName()));
     qint32 error = -1, id = 0;
@@ -330,7 +359,7 @@ TEST_F(FaxProtocolTest, TheWholeTextIsSentAndAFinalFormFeedAddsNoPage)
     // A captured report: pages end with form feeds, and a NUL from the host is part of the text.
     control.setProperty("text", QString("PAGE ONE\r\n\fA") + QChar(0) + "B tail\r\n\f");
     ScriptedFaxServer server({"230 ok", kJobCreated, "213 ok", "213 ok", "213 ok", "200 Type set to Image.", kPasv,
-                              kStot1, "200 Added document.", "200 Job 17 submitted.", "221 Goodbye."});
+                              kStot1, "200 Added document.", "213 ok", "200 Job 17 submitted.", "221 Goodbye."});
     send(server);
     EXPECT_EQ(strError, "Fax Scheduled!");
     const Lines uploads = server.uploads();
@@ -353,7 +382,8 @@ TEST_F(FaxProtocolTest, GetFaxStatusReadsTheJobState)
          "Outgoing, the fax has been scheduled", {"USER \"faxuser\"", "JOB 17", "JPARM STATE", "QUIT"}},
         {"done", {"230 ok", "200 ok", "213 DONE", "221 Goodbye."}, 32,
          "Outgoing, the fax has been successfully delivered", {"USER \"faxuser\"", "JOB 17", "JPARM STATE", "QUIT"}},
-        {"unknown job", {"230 ok", "500 Unknown job 17.", "221 Goodbye."}, 0, "Error getting fax status",
+        {"unknown job", {"230 ok", "500 Cannot set job 17; job does not exist.", "221 Goodbye."}, 0,
+         "Error getting fax status",
          {"USER \"faxuser\"", "JOB 17", "QUIT"}},
         {"unknown state", {"230 ok", "200 ok", "213 WOBBLY", "221 Goodbye."}, 0, "Error getting fax status",
          {"USER \"faxuser\"", "JOB 17", "JPARM STATE", "QUIT"}},
