@@ -12,6 +12,8 @@
 // its home. Should the test program die first, the daemon is ended by the kernel (parent-death
 // signal) and the next start() removes accounts whose creating process is gone.
 
+#include "PeerProcesses.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -22,13 +24,7 @@ namespace testsupport {
 class RealTelnetd
 {
 public:
-    enum class Status {
-        NotStarted,
-        Running,
-        NotRoot, // the test should skip
-        Missing, // a package or tool is not installed (scripts/setup installs them)
-        Failed,  // installed but would not run: no account, daemon would not bind, ...
-    };
+    using Status = peer::PeerStatus;
 
     RealTelnetd();
     ~RealTelnetd();
