@@ -11,11 +11,15 @@
  *
  * The library speaks the HylaFAX client protocol (hfaxd, TCP port 4559). A log-on handle and a
  * job number are 32-bit numbers; a handle lasts until LFSLogout, which frees it even when the
- * server does not answer the QUIT.
+ * server does not answer the QUIT. Texts go to the server quoted, quotes and backslashes escaped.
+ * LFSControlJob gives the job three hours from its release to be delivered. LFSGetJobStatus
+ * reports the state the server's queue holds, also for a job the same log-on has just submitted.
  *
  * Environment read at log-on:
  *   LFSCLNT_USER           user name sent with USER (default: the log-on name of the process)
- *   LFSCLNT_PASSWORD       password sent with PASS when the server asks for one
+ *   LFSCLNT_PASSWORD       password sent with PASS when the server asks for one; when none is
+ *                          configured an empty one is sent and the server's answer counts (it asks
+ *                          users it does not know for a password too)
  *   LFSCLNT_PASSWORD_FILE  a file holding the password on its first line; it must be a regular
  *                          file readable by its owner only (default ~/.config/lfsclnt/password)
  *   LFSCLNT_TIMEOUT_MS     time-out for connecting and for each server reply (default 30000)
