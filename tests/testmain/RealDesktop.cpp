@@ -23,6 +23,9 @@ void xdotool(const QStringList &args)
     // The program keeps serving its events while xdotool talks to the server.
     while (!p.waitForFinished(10))
         QApplication::processEvents();
+    // A round trip to the server: every event the input caused is in our queue after it.
+    QApplication::sync();
+    QApplication::processEvents();
 }
 
 QPoint screenPoint(QWidget *widget, QPoint at)
