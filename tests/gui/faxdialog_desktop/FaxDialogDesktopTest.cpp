@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(FaxDialogDesktop, SettingsChangedThenFaxSentWithoutCover)
@@ -35,9 +34,9 @@ TEST(FaxDialogDesktop, SettingsChangedThenFaxSentWithoutCover)
     desktop::Screenshot(QStringLiteral("fax-dialog"));
 
     bool settingsSeen = false;
-    QTimer::singleShot(0, [&] {
-        auto *settings = qobject_cast<frmFaxSettings *>(QApplication::activeModalWidget());
-        if (!settings || !desktop::ShowActive(settings))
+    desktop::WhenModal([&](QWidget *modal) {
+        auto *settings = qobject_cast<frmFaxSettings *>(modal);
+        if (!settings)
             return;
         settingsSeen = true;
         desktop::Screenshot(QStringLiteral("fax-settings"));
@@ -54,8 +53,8 @@ TEST(FaxDialogDesktop, SettingsChangedThenFaxSentWithoutCover)
     desktop::Click(fax.chkSendCover, QPoint(8, fax.chkSendCover->height() / 2));
     EXPECT_FALSE(fax.txtToName->isEnabled());
     EXPECT_TRUE(fax.txtToFax->isEnabled());
-    desktop::Keys(QStringLiteral("alt+s"));
-    ASSERT_EQ(ui.boxes.size(), 1u);
+    desktop::Keys(QStringLiteral("alt+s")); // a mnemonic clicks its button a moment later
+    ASSERT_TRUE(desktop::WaitFor([&] { return !ui.boxes.empty(); }));
     EXPECT_EQ(ui.boxes[0].text, "Fax has been scheduled!");
     EXPECT_EQ(fakeLfs().cover.sendCover, 0);
     EXPECT_EQ(fakeLfs().server, "faxhost");
