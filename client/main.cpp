@@ -1,5 +1,7 @@
 // Process entry: the toolkit, then the start procedure.
+#include "DocumentWindows.h"
 #include "SessionStart.h"
+#include "frmFaxSettings.h"
 #include "frmAbout.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dravick"));
     QApplication::setWindowIcon(QIcon(ProgramLogo()));
+    documentWindows().ShowFaxSettings = [] { ShowFaxSettings(); };
     Main();
     return app.exec();
 }

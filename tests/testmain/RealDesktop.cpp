@@ -9,10 +9,91 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <QTimer>
+#include <QElapsedTimer>
 
 namespace desktop {
 
 namespace {
+
+// Knows when the program has handled everything the X server sent it up to a point: a property
+// change on a window of our own makes the server send us an event after every event it generated
+// before; once the program's event processing reaches that event, the input before it was
+// handled. (Qt reads X events on a thread of its own, so a round trip alone does not say that.)
+class InputBarrier : public QAbstractNativeEventFilter
+{
+public:
+    InputBarrier()
+    {
+        auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        m_conn = x11 ? x11->connection() : nullptr;
+        if (!m_conn)
+            return;
+        const xcb_setup_t *setup = xcb_get_setup(m_conn);
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(setup).data;
+        m_window = xcb_generate_id(m_conn);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        const char name[] = "VELTRANE_TEST_BARRIER";
+        xcb_intern_atom_reply_t *reply =
+            xcb_intern_atom_reply(m_conn, xcb_intern_atom(m_conn, 0, sizeof name - 1, name), nullptr);
+        m_atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        xcb_flush(m_conn);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    // Returns once the program has handled every event the server generated before this call.
+    void Pass(int timeoutMs = 10000)
+    {
+        if (!m_conn || m_atom == XCB_ATOM_NONE) {
+            QTest::qWait(100);
+            return;
+        }
+        const quint32 token = ++m_sent;
+        xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, m_window, m_atom, XCB_ATOM_CARDINAL, 32, 1, &token);
+        xcb_flush(m_conn);
+        QElapsedTimer clock;
+        clock.start();
+        while (m_seen < token && clock.elapsed() < timeoutMs)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents(); // what handling the input posted
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto *event = static_cast<xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
+            if (notify->window == m_window && notify->atom == m_atom) {
+                ++m_seen;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    xcb_connection_t *m_conn = nullptr;
+    xcb_window_t m_window = 0;
+    xcb_atom_t m_atom = XCB_ATOM_NONE;
+    quint32 m_sent = 0;
+    quint32 m_seen = 0;
+};
+
+InputBarrier &barrier()
+{
+    static InputBarrier b;
+    return b;
+}
 
 void xdotool(const QStringList &args)
 {
@@ -21,8 +102,12 @@ void xdotool(const QStringList &args)
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
     // The program keeps serving its events while xdotool talks to the server.
-    while (!p.waitForFinished(10))
+    // (It may end inside a nested event loop that this processing runs, e.g. a dialog's.)
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(10))
         QApplication::processEvents();
+    // xdotool's input was processed by the server before it exited; now let the program
+    // handle every event that input caused.
+    barrier().Pass();
 }
 
 QPoint screenPoint(QWidget *widget, QPoint at)
@@ -81,6 +166,35 @@ void Type(const QString &text)
 {
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
     Settle(50);
+}
+
+void WhenModal(const std::function<void(QWidget *)> &act, int timeoutMs)
+{
+    QWidget *before = QApplication::activeModalWidget();
+    auto *timer = new QTimer(qApp);
+    auto *elapsed = new QElapsedTimer;
+    elapsed->start();
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget *modal = QApplication::activeModalWidget();
+        const bool ready = modal && modal != before && modal->isActiveWindow();
+        if (!ready && elapsed->elapsed() < timeoutMs)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete elapsed;
+        if (ready)
+            act(modal);
+    });
+    timer->start(20);
+}
+
+bool WaitFor(const std::function<bool()> &pred, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!pred() && clock.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    return pred();
 }
 
 void Settle(int ms) { QTest::qWait(ms); }

@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace desktop {
@@ -34,6 +36,15 @@ void DoubleClick(QWidget *widget, QPoint at = QPoint(-1, -1));
 void Keys(const QString &chords);
 // Text typed key by key into the focused window.
 void Type(const QString &text);
+
+// Runs `act` once a modal window other than the current one is active (a dialog that the next
+// input opens); gives up after timeoutMs. Call it before the input that opens the dialog, since
+// that input only returns once the dialog has closed.
+void WhenModal(const std::function<void(QWidget *)> &act, int timeoutMs = 10000);
+
+// Lets the program run until pred() holds (for what a widget does after the input has been
+// handled, e.g. a button's mnemonic clicks it 100 ms later); returns pred().
+bool WaitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
 
 // Lets the program run for `ms` milliseconds (input and repaints arrive meanwhile).
 void Settle(int ms = 100);
