@@ -2,6 +2,7 @@
 
 #include "DynamicArray.h"
 #include "FieldDef.h"
+#include "NumberRules.h"
 #include "Utilities.h"
 #include "ValueConversions.h"
 
@@ -120,14 +121,14 @@ EntryLayoutResult LayOutEntryScreen(const QString &layoutRecord, const QString &
         const auto text = PromptLabelText(ExtractValue(layoutRecord, i, 2, 0));
         if (!text)
             continue;
-        const auto column = HostInteger(ExtractValue(layoutRecord, i, 1, 1));
-        const auto row = HostInteger(ExtractValue(layoutRecord, i, 1, 2));
+        const auto column = HostNumber(ExtractValue(layoutRecord, i, 1, 1));
+        const auto row = HostNumber(ExtractValue(layoutRecord, i, 1, 2));
         if (!column || !row) {
             out.failure = Message(kTypeMismatch, i);
             return out;
         }
-        const long long top = (long long)(*row + 1) * kLabelRow, left = (long long)*column * kColumn;
-        if (!Fits16(top) || !Fits16(left)) {
+        const double top = (RoundHalfEven(*row) + 1) * kLabelRow, left = RoundHalfEven(*column) * kColumn;
+        if (top < -32768 || top > 32767 || left < -32768 || left > 32767) {
             out.failure = Message(kOverflow, i);
             return out;
         }

@@ -136,6 +136,7 @@ TEST(EntryLayout, Failures)
         {"label without position", R("]Name"), Defs("", {{2, key}}), "Error# 13\nType mismatch\nZ = 1", 0},
         {"label row 126", R("1\\125]A^1\\126]B"), Defs("", {{2, key}}), "Error# 6\nOverflow\nZ = 2", 0},
         {"label column 253", R("253\\1]A"), Defs("", {{2, key}}), "Error# 6\nOverflow\nZ = 1", 0},
+        {"label row far beyond", R("1\\99999999]A"), Defs("", {{2, key}}), "Error# 6\nOverflow\nZ = 1", 0},
         {"position not numeric", QString(), Defs("", {{2, key}, {3, Def("01AB051")}}), "Error# 13\nType mismatch\nZ = 3", 1},
         {"text box 272 wide", QString(), Defs("", {{2, Def("0101991", {{22, "272"}})}}), "Error# 6\nOverflow\nZ = 2", 0},
         {"combo box 270 wide", QString(), Defs("", {{2, Def("0101991", {{22, "270"}, {21, "A"}})}}), "Error# 6\nOverflow\nZ = 2", 0},
@@ -154,4 +155,24 @@ TEST(EntryLayout, Failures)
     // the widest that still fit
     EXPECT_FALSE(LayOutEntryScreen(R("252\\125]A"), Defs("", {{2, Def("0101991", {{22, "271"}})}})).failure);
     EXPECT_FALSE(LayOutEntryScreen(QString(), Defs("", {{2, Def("0101991", {{22, "269"}, {21, "A"}})}})).failure);
+}
+
+// Definitions are host data: whatever they hold, the layout ends with controls or a message.
+TEST(EntryLayout, ArbitraryRecordsNeverBreakTheLayout)
+{
+    const QString alphabet = QStringLiteral("0123456789.-*=:|AZ ") + QChar(254) + QChar(253) + QChar(252) + QChar(254)
+                             + QChar(253);
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 2000; ++round) {
+        QString layout, defs;
+        for (int n = next() % 120; n > 0; --n)
+            layout += alphabet[int(next() % alphabet.size())];
+        for (int n = next() % 600; n > 0; --n)
+            defs += alphabet[int(next() % alphabet.size())];
+        const auto r = LayOutEntryScreen(layout, defs);
+        EXPECT_TRUE(r.failure || !r.controls.empty()) << round;
+        for (const EntryControl &c : r.controls)
+            EXPECT_TRUE(c.field >= 2 && c.field <= 80) << round;
+    }
 }

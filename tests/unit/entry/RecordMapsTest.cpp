@@ -175,3 +175,26 @@ TEST_F(Maps, CheckOpenBalance)
         EXPECT_EQ(result, r.result);
     }
 }
+
+// Definitions and records are host data: whatever they hold, the maps load, save and check the
+// balance without failing, and every save reaches the host.
+TEST_F(Maps, ArbitraryDefinitionsAndRecords)
+{
+    const QString alphabet = QStringLiteral("0123456789*-/ AB") + QChar(254) + QChar(253) + QChar(252);
+    quint32 seed = 777;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 500; ++round) {
+        gFieldDefs.clear();
+        gFileRecord.clear();
+        for (int n = next() % 400; n > 0; --n)
+            gFieldDefs += alphabet[int(next() % alphabet.size())];
+        for (int n = next() % 200; n > 0; --n)
+            gFileRecord += alphabet[int(next() % alphabet.size())];
+        gScreenRecord.clear();
+        engine.LoadScreenRecord();
+        engine.SaveRecord();
+        bool open = true;
+        engine.CheckOpenBalance(open);
+    }
+    EXPECT_EQ(host.writes.size(), 500u);
+}
