@@ -3,6 +3,7 @@
 #include "SessionStart.h"
 #include "frmFaxSettings.h"
 #include "frmAbout.h"
+#include "frmEntry.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Dravick"));
     QApplication::setWindowIcon(QIcon(ProgramLogo()));
     documentWindows().ShowFaxSettings = [] { ShowFaxSettings(); };
+    InstallEntryWindows();
     Main();
     return app.exec();
 }
