@@ -149,7 +149,8 @@ void BM_DisplayThroughSplitter(benchmark::State &state)
     HostStream stream(sink, {});
     for (auto _ : state) {
         for (const QString &chunk : ScreenChunks())
-            stream.Feed(chunk);
+            for (QString rest = stream.Feed(chunk); !rest.isEmpty();)
+                rest = stream.Feed(rest);
         vt.flushInput();
     }
     state.SetBytesProcessed(state.iterations() * qsizetype(ScreenChunks().size()) * kHostChunk);
@@ -451,7 +452,8 @@ void BM_CaptureChunks(benchmark::State &state)
     for (auto _ : state) {
         QFile::remove(gReportFile);
         for (const QString &chunk : chunks)
-            stream.Feed(chunk);
+            for (QString rest = stream.Feed(chunk); !rest.isEmpty();)
+                rest = stream.Feed(rest);
     }
     if (QFile(gReportFile).size() != kCaptureBytes)
         state.SkipWithError("the report file does not hold every captured byte");

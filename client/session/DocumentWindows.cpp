@@ -1,6 +1,7 @@
 #include "DocumentWindows.h"
 
 #include <QLoggingCategory>
+#include <QMenu>
 
 Q_LOGGING_CATEGORY(lcDocuments, "veltrane.session.documents")
 
@@ -16,4 +17,14 @@ void RunDocumentOp(const std::function<void()> &op, const char *what)
         op();
     else
         qCInfo(lcDocuments) << what << "is not available";
+}
+
+DocumentMenuBar::~DocumentMenuBar() { qDeleteAll(m_menus); }
+
+QMenu *DocumentMenuBar::NewBarMenu(const QString &title, const QString &objectName)
+{
+    auto *menu = new QMenu(title);
+    menu->setObjectName(objectName);
+    m_menus << menu;
+    return menu;
 }

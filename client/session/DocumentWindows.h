@@ -10,6 +10,8 @@
 
 class HostWindows;
 class QAction;
+class QMenu;
+class QString;
 
 struct DocumentWindowOps
 {
@@ -36,9 +38,24 @@ void RunDocumentOp(const std::function<void()> &op, const char *what);
 
 // A document window with a menu bar of its own: while it is the active document window, the main
 // window's menu bar shows these menus in place of its own Start and Exit.
+//
+// The menus belong to the main window's bar, not to the document window: a window that is
+// disabled (the terminal window while a capture runs) must leave its menus usable, with the mouse
+// and with their Alt keys, so that the user can still end what locked it. So the menus are made
+// with NewBarMenu (no parent widget, owned here) and never as children of the window; the items
+// that must not run while the window is locked are disabled one by one.
 class DocumentMenuBar
 {
 public:
-    virtual ~DocumentMenuBar() = default;
+    DocumentMenuBar() = default;
+    DocumentMenuBar(const DocumentMenuBar &) = delete;
+    DocumentMenuBar &operator=(const DocumentMenuBar &) = delete;
+    virtual ~DocumentMenuBar();
     virtual QList<QAction *> MenuBarActions() const = 0;
+
+protected:
+    QMenu *NewBarMenu(const QString &title, const QString &objectName);
+
+private:
+    QList<QMenu *> m_menus;
 };

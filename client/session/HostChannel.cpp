@@ -93,8 +93,12 @@ void HostChannel::ProcessPending()
         }
         const QString chunk = std::move(in.chunk);
         m_splitting = true;
-        m_stream.Feed(chunk);
+        QString rest = m_stream.Feed(chunk);
         m_splitting = false;
+        // The text behind a message is split after that message's dispatch, before anything
+        // received later.
+        if (!rest.isEmpty())
+            m_chunks.push_front({std::move(rest), {}});
         showNotices();
         emit progressed();
     }

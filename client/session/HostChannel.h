@@ -14,7 +14,8 @@
 //    on that copy.
 //  - A chunk is split only when every message completed before it has started its dispatch, so
 //    terminal text always meets the request state that the earlier messages left (text after
-//    "~CAPTURE-ON~" is captured, never displayed).
+//    "~CAPTURE-ON~" is captured, never displayed). This holds inside a chunk too: the text behind
+//    a completed message is split after that message's dispatch has started.
 //  - Nested dispatch: while a dispatch waits in a nested event loop (a message box, a modal
 //    window, a wait for a host reply), later chunks are split and their messages dispatched inside
 //    that loop; that is how a wait inside a dispatch sees its reply. The dispatcher's own "yield

@@ -320,7 +320,9 @@ void HostDispatcher::onFieldHelp(const Message &m)
 
 void HostDispatcher::onStartPrint(const Message &) { gHostPrinting = true; }
 
-void HostDispatcher::onStopPrint(const Message &)
+void HostDispatcher::onStopPrint(const Message &) { EndHostPrinting(); }
+
+void HostDispatcher::EndHostPrinting()
 {
     gHostPrinting = false;
     m_printJob.End();

@@ -60,6 +60,9 @@ public:
     // cannot be written): empties the request state and releases the terminal window, button
     // panel and Bookmarks menu. Nothing happens unless the state is "Capture".
     void ForceCaptureOff();
+    // Printing of host output ends as "~STOPPRINT~" ends it: the open job goes to the printer
+    // with what it holds, and later host output is shown. The end of a connection does this.
+    void EndHostPrinting();
 
 private:
     struct Message;

@@ -5,7 +5,8 @@
 bool HostReportFile::Append(const QString &path, const QString &text, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Captured reports are business data: a new report file is its owner's only.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner)) {
         if (error)
             *error = file.errorString();
         return false;

@@ -27,6 +27,7 @@ HostStream::HostStream(HostStreamSink &sink, KeyTranslator translate)
 void HostStream::Reset()
 {
     m_frameOpen = false;
+    m_lineEnd = LineEnd::None;
     m_buffer.clear();
     publishState(0, 0);
 }
@@ -40,62 +41,62 @@ void HostStream::publishState(qsizetype frameStart, qsizetype frameEnd)
     gFrameBuffer = m_buffer;
 }
 
-void HostStream::Feed(const QString &chunk)
+QString HostStream::Feed(const QString &chunk)
 {
-    if (chunk.isEmpty())
-        return;
+    const QStringView text = skipLineEndAfterMessage(chunk);
+    if (text.isEmpty())
+        return {};
     // The frame character comes from the session's settings and may change between sessions.
     const QChar magic = gMagic.isEmpty() ? QChar() : gMagic.at(0);
     if (m_frameOpen)
-        feedInsideFrame(chunk, 0, magic);
-    else
-        feedOutsideFrame(chunk, magic);
+        return feedInsideFrame(text, 0, magic);
+    return feedOutsideFrame(text, magic);
 }
 
-void HostStream::feedOutsideFrame(const QString &chunk, QChar magic)
+QStringView HostStream::skipLineEndAfterMessage(QStringView chunk)
+{
+    if (m_lineEnd == LineEnd::None || chunk.isEmpty())
+        return chunk;
+    if (m_lineEnd == LineEnd::Pending && chunk.front() == QChar(13)) {
+        chunk = chunk.mid(1);
+        m_lineEnd = LineEnd::AfterCR; // its LF may come with the next chunk
+        if (chunk.isEmpty())
+            return chunk;
+    }
+    if (chunk.front() == QChar(10))
+        chunk = chunk.mid(1);
+    m_lineEnd = LineEnd::None;
+    return chunk;
+}
+
+QString HostStream::feedOutsideFrame(QStringView chunk, QChar magic)
 {
     m_buffer.clear();
     const qsizetype open = gMagic.isEmpty() ? -1 : chunk.indexOf(magic);
     if (open < 0) {
         publishState(0, 0);
-        terminalText(chunk);
-        return;
+        terminalText(chunk.toString());
+        return {};
     }
-    // The text in front of a frame is terminal output whatever the session state.
-    m_sink.Display(chunk.left(open));
+    textInFrontOfFrame(chunk.left(open).toString());
     m_frameOpen = true;
-    feedInsideFrame(chunk, open + 1, magic);
+    return feedInsideFrame(chunk, open + 1, magic);
 }
 
-void HostStream::feedInsideFrame(const QString &chunk, qsizetype from, QChar magic)
+QString HostStream::feedInsideFrame(QStringView chunk, qsizetype from, QChar magic)
 {
-    qsizetype openedAt = from; // 1-based position of the opening frame character, 0 if earlier
-    for (;;) {
-        const qsizetype close = chunk.indexOf(magic, from);
-        if (close < 0) {
-            m_buffer.append(QStringView(chunk).mid(from));
-            publishState(openedAt > 0 ? openedAt : 1, 0);
-            return;
-        }
-        m_buffer.append(QStringView(chunk).mid(from, close - from));
-        m_frameOpen = false;
-        publishState(0, 0);
-        m_sink.MessageComplete(m_buffer);
-
-        // Further messages in the same chunk are kept; the plain text around them is not.
-        const qsizetype next = chunk.indexOf(magic, close + 1);
-        if (next < 0) {
-            if (close + 1 < chunk.size())
-                qCDebug(lcHostStream) << "dropped" << chunk.size() - close - 1 << "characters after a message";
-            return;
-        }
-        if (next > close + 1)
-            qCDebug(lcHostStream) << "dropped" << next - close - 1 << "characters between messages";
-        m_buffer.clear();
-        m_frameOpen = true;
-        from = next + 1;
-        openedAt = next + 1;
+    const qsizetype close = chunk.indexOf(magic, from);
+    if (close < 0) {
+        m_buffer.append(chunk.mid(from));
+        publishState(from > 0 ? from : 1, 0);
+        return {};
     }
+    m_buffer.append(chunk.mid(from, close - from));
+    m_frameOpen = false;
+    m_lineEnd = LineEnd::Pending;
+    publishState(0, 0);
+    m_sink.MessageComplete(m_buffer);
+    return chunk.mid(close + 1).toString();
 }
 
 // ---- terminal text ----------------------------------------------------------------------------
@@ -164,6 +165,21 @@ void HostStream::onCapture(const QString &chunk)
     if (!gCaptureStrip.isEmpty())
         ReplaceAll(gCaptureStrip, QString(), text);
     m_sink.Capture(text);
+}
+
+void HostStream::textInFrontOfFrame(const QString &text)
+{
+    // Report lines and print lines that the host wrote in front of its message ("~CAPTURE-OFF~",
+    // "~STOPPRINT~") belong to the report or the print job; the log-on automation never looks at
+    // this text.
+    if (text.isEmpty()) {
+        m_sink.Display(text);
+        return;
+    }
+    if (gRequestState == hoststate::Capture)
+        onCapture(text);
+    else
+        onOther(text);
 }
 
 void HostStream::onOther(const QString &chunk)

@@ -4,15 +4,19 @@
 //
 // Framing: a host message is the text between two frame characters (gMagic); nothing is escaped,
 // so a frame character in host output always opens a message. A frame may span any number of
-// chunks. Per chunk:
+// chunks. A host writes a message and the text around it in one write, and the network cuts that
+// anywhere, so text is routed by the state in force where it stands in the stream:
 //  - outside a frame, a chunk without a frame character is terminal text (see below);
-//  - text in front of an opening frame character always goes to Display, whatever the state
-//    (also when it is empty);
-//  - a completed frame is handed to MessageComplete, without its frame characters;
-//  - after a closing frame character the rest of the chunk is searched for further messages,
-//    handed on in order; plain text between them and after the last is dropped (hosts rely on
-//    this to hide the line end after a message). An opening frame character without its closing
-//    one leaves the frame open for the next chunk.
+//  - text in front of an opening frame character goes to the report while capturing, to the
+//    printer while printing, and to Display otherwise (also when it is empty);
+//  - a completed frame is handed to MessageComplete, without its frame characters, and Feed
+//    returns there: the rest of the chunk is handed back to the caller, who feeds it once the
+//    message has been dispatched, so that it meets the state that the message left (report lines
+//    after "~CAPTURE-ON~" are captured);
+//  - a bare line end (CR LF, CR or LF) right after a closing frame character is the host's own
+//    line end after its message and is dropped, also when the chunk ends between the frame and
+//    the line end or between the CR and the LF.
+// An opening frame character without its closing one leaves the frame open for the next chunk.
 //
 // Terminal text goes by gRequestState, one handler per state:
 //  "Login"    chunk holds gLoginString: send gSessionUser + CR, swallow the chunk, and go on to
@@ -56,8 +60,10 @@ class HostStream
 public:
     HostStream(HostStreamSink &sink, KeyTranslator translate);
 
-    // One received chunk, one character per byte. Empty chunks are ignored.
-    void Feed(const QString &chunk);
+    // One received chunk, one character per byte. Empty chunks are ignored. Returns the text
+    // behind the first message completed in this chunk (empty when none), to be fed in its turn
+    // after that message has been dispatched.
+    [[nodiscard]] QString Feed(const QString &chunk);
 
     bool FrameOpen() const { return m_frameOpen; }
     // Text of the frame being collected; after a message it keeps that message's text until the
@@ -69,8 +75,9 @@ public:
 
 private:
     // Splitter states.
-    void feedOutsideFrame(const QString &chunk, QChar magic);
-    void feedInsideFrame(const QString &chunk, qsizetype from, QChar magic);
+    QString feedOutsideFrame(QStringView chunk, QChar magic);
+    QString feedInsideFrame(QStringView chunk, qsizetype from, QChar magic);
+    QStringView skipLineEndAfterMessage(QStringView chunk);
     void publishState(qsizetype frameStart, qsizetype frameEnd);
 
     // Terminal-text handlers, one per session state.
@@ -79,10 +86,14 @@ private:
     bool onPassword(const QString &chunk);
     bool onSendKeys(const QString &chunk);
     void onCapture(const QString &chunk);
+    void textInFrontOfFrame(const QString &text);
     void onOther(const QString &chunk);
 
     HostStreamSink &m_sink;
     KeyTranslator m_translate;
     bool m_frameOpen = false;
+    // Where the line end after the last message stands: not pending, at the start of the next
+    // text, or only its LF is still to come.
+    enum class LineEnd { None, Pending, AfterCR } m_lineEnd = LineEnd::None;
     QString m_buffer;
 };

@@ -76,8 +76,7 @@ bool PasswordUsable()
 // connection is closed first, so that the session ends with one connection, to this host.
 void RequestConnection()
 {
-    const bool autoIp = gHostName.toLatin1().toUpper() == "QUORVIN" && !gAutoIP.isEmpty();
-    const QString host = autoIp ? gAutoIP : gHostName;
+    const QString host = ConnectAddress();
     TelnetControl *telnet = frmTelnet::instance().TELNET1;
     if (telnet->State() != TelnetControl::Closed)
         telnet->Close(false);
@@ -87,6 +86,18 @@ void RequestConnection()
 }
 
 } // namespace
+
+QString ConnectAddress()
+{
+    const bool autoIp = gHostName.toLatin1().toUpper() == "QUORVIN" && !gAutoIP.isEmpty();
+    return autoIp ? gAutoIP : gHostName;
+}
+
+QString ConnectTargetName()
+{
+    const QString address = ConnectAddress();
+    return address == gHostName ? address : QStringLiteral("%1 (%2)").arg(gHostName, address);
+}
 
 void Main() { Main(QCoreApplication::arguments().mid(1).join(QLatin1Char(' '))); }
 

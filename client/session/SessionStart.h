@@ -19,6 +19,11 @@ void OpenSession();
 // terminal window's connection to connect; gLoginReady tells whether it did.
 void ConnectToHost();
 
+// The address a connection goes to: the [AUTOIP] address when the host name is its alias, else
+// the host name. ConnectTargetName names both when they differ ("alias (address)"), for messages.
+QString ConnectAddress();
+QString ConnectTargetName();
+
 // The Save As dialog for a session file: gSettingsFile becomes the chosen path. Writes nothing.
 // False when the dialog was cancelled.
 bool SaveSessionAs();

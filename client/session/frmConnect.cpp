@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,6 +108,8 @@ frmConnect::frmConnect() : QDialog(mdiMain::exists() ? &mdiMain::instance() : nu
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { Browse(); });
     HostName->installEventFilter(this);
+    if (mdiMain::exists())
+        mdiMain::instance().installEventFilter(this);
 
     // Load.
     QCoreApplication::processEvents();
@@ -136,11 +139,44 @@ void frmConnect::Activate()
     gSessionUser.clear();
     gSessionPassword.clear();
     HostName->setText(gHostName);
+    // A password is typed for each log-on; the last one is never offered again.
+    txtPassword->clear();
     txtUserId->setFocus();
+}
+
+bool frmConnect::event(QEvent *event)
+{
+    // Where the window manager really puts the main window, and this dialog with its frame, is
+    // known only once both are on the screen (and a window manager may place a dialog by its own
+    // rules when it maps it): for a moment after it is shown the dialog centres itself again
+    // whenever it is exposed or moved, and it follows the main window while it is up.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
+        if (windowHandle())
+            windowHandle()->installEventFilter(this);
+        if (event->type() == QEvent::Show)
+            m_settling = QDeadlineTimer(kSettleMs);
+    }
+    const bool result = QDialog::event(event);
+    if (event->type() == QEvent::Move && !m_settling.hasExpired())
+        centre();
+    return result;
+}
+
+void frmConnect::centre()
+{
+    if (!mdiMain::exists() || m_centring)
+        return;
+    m_centring = true;
+    CenterForm(&mdiMain::instance(), this);
+    m_centring = false;
 }
 
 bool frmConnect::eventFilter(QObject *watched, QEvent *event)
 {
+    const bool mainPlaced = mdiMain::exists() && watched == &mdiMain::instance() && event->type() == QEvent::Move;
+    const bool exposed = watched == windowHandle() && event->type() == QEvent::Expose && !m_settling.hasExpired();
+    if ((mainPlaced && isVisible()) || exposed)
+        centre();
     if (watched == HostName && event->type() == QEvent::FocusIn)
         HostName->setSelection(0, qMin<int>(20, HostName->text().size()));
     return QDialog::eventFilter(watched, event);

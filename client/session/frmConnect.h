@@ -3,6 +3,7 @@
 // them as the session's log-on data (gLoginReady); Browse opens another session file instead.
 // One shared instance, created on first use.
 
+#include <QDeadlineTimer>
 #include <QDialog>
 
 class QLabel;
@@ -29,6 +30,7 @@ public:
     QPushButton *cmdBrowse = nullptr;
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -38,7 +40,11 @@ private:
     void Activate();
     void Connect();
     void Browse();
+    void centre();
 
     bool m_browsed = false;
+    static constexpr int kSettleMs = 1000;
+    QDeadlineTimer m_settling{0}; // until then the dialog keeps itself centred (see event())
+    bool m_centring = false;
     static frmConnect *s_instance;
 };

@@ -215,8 +215,7 @@ void frmTelnet::buildMenus()
         return a;
     };
 
-    mnuConnect = new QMenu(tr("&Session"), this);
-    mnuConnect->setObjectName(QStringLiteral("mnuConnect"));
+    mnuConnect = NewBarMenu(tr("&Session"), QStringLiteral("mnuConnect"));
     mnuCRemoteSystem = item(mnuConnect, "mnuCRemoteSystem", tr("&Connect..."), [] { ConnectToHost(); });
     mnuConnect->addSeparator()->setObjectName(QStringLiteral("mnuCSep"));
     mnuSOpen = item(mnuConnect, "mnuSOpen", tr("&Open Session"), [] {
@@ -237,15 +236,13 @@ void frmTelnet::buildMenus()
         CloseWindow();
     });
 
-    mnuEdit = new QMenu(tr("&Edit"), this);
-    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuEdit = NewBarMenu(tr("&Edit"), QStringLiteral("mnuEdit"));
     mnuECopy = item(mnuEdit, "mnuECopy", tr("&Copy"), [this] { CopySelection(); });
     mnuECopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     mnuEPaste = item(mnuEdit, "mnuEPaste", tr("&Paste"), [this] { PasteClipboard(); });
     mnuEPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
 
-    mnuOptions = new QMenu(tr("&Options"), this);
-    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
+    mnuOptions = NewBarMenu(tr("&Options"), QStringLiteral("mnuOptions"));
     mnuOTerminal = item(mnuOptions, "mnuOTerminal", tr("&Terminal Settings"),
                         [] { RunDocumentOp(documentWindows().ShowTerminalSettings, "Terminal Settings"); });
     mnuOptions->addSeparator()->setObjectName(QStringLiteral("mnuSep1"));
@@ -273,8 +270,7 @@ void frmTelnet::buildMenus()
         RunDocumentOp(documentWindows().RunBookMark, "Bookmarks");
     });
 
-    mnuHelp = new QMenu(tr("&Help"), this);
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelp = NewBarMenu(tr("&Help"), QStringLiteral("mnuHelp"));
     mnuHAbout = item(mnuHelp, "mnuHAbout", tr("&About..."), [] { frmAbout::ShowModal(); });
 
     // The menus live in the main window's menu bar while this window is active; the shortcuts
@@ -393,7 +389,8 @@ void frmTelnet::OnCmd(int command, int option, const QString &)
 void frmTelnet::OnError(const QString &text)
 {
     qCWarning(lcTerminal) << "connection failed:" << text;
-    const QString host = gHostName;
+    // The alias and the address that was tried, so that a wrong [AUTOIP] address is seen.
+    const QString host = ConnectTargetName();
     // Told from the event loop, not from inside the connection's event.
     QMetaObject::invokeMethod(
         this,
@@ -413,6 +410,9 @@ void frmTelnet::resetSession()
         channel.Stream().Reset();
         if (gRequestState == hoststate::Capture)
             channel.ForceCaptureOff();
+        // A print job left open by the host is finished with what it received; the next
+        // session's output goes to the screen.
+        channel.Dispatcher().EndHostPrinting();
         if (gRequestState == hoststate::Login || gRequestState == hoststate::Password ||
             gRequestState == hoststate::SendKeys)
             gRequestState.clear();
@@ -591,8 +591,15 @@ void frmTelnet::ForceCaptureOff()
 
 void frmTelnet::SetCaptureLock(bool locked)
 {
+    // The menus stay usable (Force Capture OFF, Exit): they are not children of this window.
     setEnabled(!locked);
     if (mdiMain::exists())
         mdiMain::instance().pnlButtons->setEnabled(!locked);
     mnuBookMarks->setEnabled(!locked);
+    // Copy and Paste act on the locked terminal (their shortcuts reach the menus too).
+    mnuECopy->setEnabled(!locked);
+    mnuEPaste->setEnabled(!locked);
+    // Disabling the emulator took its keyboard focus; typed keys reach the host again at once.
+    if (!locked && !m_unloaded)
+        FocusWindow();
 }

@@ -57,7 +57,7 @@ public:
 
     // Closes the connection from the client side. The session state goes back to unconnected as
     // on any closed connection: the splitter forgets an open frame, the log-on and capture states
-    // end, and waits for host replies end as failures.
+    // end, host printing ends (its job is printed), and waits for host replies end as failures.
     void CloseConnection();
 
     // "OFF" goes to the host at most once per connection.

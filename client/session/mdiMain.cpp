@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -129,32 +130,66 @@ mdiMain::~mdiMain()
 
 double mdiMain::twipsPerPixel() const { return TwipsPerPixel(this); }
 
-int mdiMain::TopTwips() const { return int(std::lround(frameGeometry().top() * twipsPerPixel())); }
-int mdiMain::LeftTwips() const { return int(std::lround(frameGeometry().left() * twipsPerPixel())); }
-int mdiMain::WidthTwips() const { return int(std::lround(frameGeometry().width() * twipsPerPixel())); }
-int mdiMain::HeightTwips() const { return int(std::lround(frameGeometry().height() * twipsPerPixel())); }
+QRect mdiMain::wantedFrame() const { return m_wantedFrame ? *m_wantedFrame : frameGeometry(); }
+
+int mdiMain::TopTwips() const { return int(std::lround(wantedFrame().top() * twipsPerPixel())); }
+int mdiMain::LeftTwips() const { return int(std::lround(wantedFrame().left() * twipsPerPixel())); }
+int mdiMain::WidthTwips() const { return int(std::lround(wantedFrame().width() * twipsPerPixel())); }
+int mdiMain::HeightTwips() const { return int(std::lround(wantedFrame().height() * twipsPerPixel())); }
 
 void mdiMain::SetTopTwips(int twips)
 {
-    move(frameGeometry().left(), int(std::lround(twips / twipsPerPixel())));
+    QRect r = wantedFrame();
+    r.moveTop(int(std::lround(twips / twipsPerPixel())));
+    setWantedFrame(r);
 }
 
 void mdiMain::SetLeftTwips(int twips)
 {
-    move(int(std::lround(twips / twipsPerPixel())), frameGeometry().top());
+    QRect r = wantedFrame();
+    r.moveLeft(int(std::lround(twips / twipsPerPixel())));
+    setWantedFrame(r);
 }
 
-// Width and Height are of the whole window; the frame's share is taken off the client size.
 void mdiMain::SetWidthTwips(int twips)
 {
-    const int frame = frameGeometry().width() - width();
-    resize(qMax(1, int(std::lround(twips / twipsPerPixel())) - frame), height());
+    QRect r = wantedFrame();
+    r.setWidth(qMax(1, int(std::lround(twips / twipsPerPixel()))));
+    setWantedFrame(r);
 }
 
 void mdiMain::SetHeightTwips(int twips)
 {
-    const int frame = frameGeometry().height() - height();
-    resize(width(), qMax(1, int(std::lround(twips / twipsPerPixel())) - frame));
+    QRect r = wantedFrame();
+    r.setHeight(qMax(1, int(std::lround(twips / twipsPerPixel()))));
+    setWantedFrame(r);
+}
+
+void mdiMain::setWantedFrame(const QRect &frame)
+{
+    m_wantedFrame = frame;
+    applyWantedFrame();
+    // On the screen with its frame: the geometry holds as it is now. Before that (not shown yet,
+    // or shown but not yet framed) it is applied again when the window is exposed.
+    if (windowHandle() && windowHandle()->isExposed())
+        m_wantedFrame.reset();
+}
+
+// Width and Height are of the whole window; the frame's share is taken off the client size.
+void mdiMain::applyWantedFrame()
+{
+    if (!m_wantedFrame)
+        return;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect client = m_wantedFrame->marginsRemoved(frame);
+    setGeometry(client.left(), client.top(), qMax(1, client.width()), qMax(1, client.height()));
+}
+
+bool mdiMain::event(QEvent *event)
+{
+    if (event->type() == QEvent::WinIdChange && windowHandle())
+        windowHandle()->installEventFilter(this);
+    return QMainWindow::event(event);
 }
 
 // The buttons keep their design places, scaled with the panel.
@@ -171,6 +206,11 @@ void mdiMain::layoutButtons()
 
 bool mdiMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window manager has framed and mapped the window: the frame is known now.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_wantedFrame && windowHandle()->isExposed()) {
+        applyWantedFrame();
+        m_wantedFrame.reset();
+    }
     if (watched == pnlButtons && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         layoutButtons();
     if (watched == Picture1 && event->type() == QEvent::FocusIn)

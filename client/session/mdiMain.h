@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -26,7 +27,10 @@ public:
     // Destroys the instance (the program's end, and tests between cases).
     static void unload();
 
-    // Geometry of the whole window in twips, as the configuration file stores it.
+    // Geometry of the whole window in twips, as the configuration file stores it: the outer frame
+    // that the window manager draws. A geometry set before the window manager has framed the
+    // window is applied again, frame and all, once the window is on the screen, and reads back as
+    // it was set until then: what a save writes equals what was read when nothing moved.
     int TopTwips() const;
     int LeftTwips() const;
     int WidthTwips() const;
@@ -54,6 +58,7 @@ public:
     void mnuExit_Click();
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -65,6 +70,12 @@ private:
     void layoutButtons();
     double twipsPerPixel() const;
     void focusTerminalIfActive();
+    QRect wantedFrame() const;
+    void setWantedFrame(const QRect &frame);
+    void applyWantedFrame();
+
+    // The outer geometry asked for, in pixels, while it waits for the window manager's frame.
+    std::optional<QRect> m_wantedFrame;
 
     bool m_exitConfirmed = false; // the Exit item has asked already
 

@@ -54,7 +54,10 @@ void setError(QString *error, const QString &text)
 
 ProfileDocument::ProfileDocument(const QByteArray &bytes)
 {
-    qsizetype start = 0;
+    static const QByteArray kBom("\xEF\xBB\xBF");
+    if (bytes.startsWith(kBom))
+        m_bom = kBom;
+    qsizetype start = m_bom.size();
     while (start < bytes.size()) {
         qsizetype nl = bytes.indexOf('\n', start);
         if (nl < 0) {
@@ -102,7 +105,7 @@ bool ProfileDocument::save(const QString &path, QString *error) const
 
 QByteArray ProfileDocument::toBytes() const
 {
-    QByteArray out;
+    QByteArray out = m_bom;
     for (const Line &l : m_lines)
         out += l.text + l.eol;
     return out;

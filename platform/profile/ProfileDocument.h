@@ -64,6 +64,9 @@ private:
     void insertLine(qsizetype at, const QByteArray &text);
 
     QList<Line> m_lines;
+    // A UTF-8 byte-order mark in front of the first line (editors add one): not part of the
+    // first section's name, written back as it was.
+    QByteArray m_bom;
 };
 
 // One value read from a file: the value, or def when the file, section or key is absent; at

@@ -146,6 +146,11 @@ QByteArray keyBytes(int k, int shift, bool extended, const QString &text, const 
         return m.keypadApp ? pf(0, m) : QByteArray();
     case vk::Clear:
         return {};
+    case vk::Decimal:
+        // The VT220 keypad's period key, whatever character the layout puts on the PC's key.
+        if (!m.keypadApp && !ctrl && !alt)
+            return QByteArray(".");
+        break;
     default:
         break;
     }

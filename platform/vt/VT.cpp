@@ -91,7 +91,9 @@ int virtualKey(const QKeyEvent *e, bool *extended)
     case Qt::Key_Plus: return keypad ? int(vk::Add) : int(vk::OemPlus);
     case Qt::Key_Minus: return keypad ? int(vk::Subtract) : int(vk::OemMinus);
     case Qt::Key_Period: return keypad ? int(vk::Decimal) : int(vk::OemPeriod);
-    case Qt::Key_Comma: return keypad ? int(vk::Separator) : int(vk::OemComma);
+    // The PC keypad has no comma key: a keypad comma is its decimal key on a layout with a
+    // decimal comma (KP_Separator).
+    case Qt::Key_Comma: return keypad ? int(vk::Decimal) : int(vk::OemComma);
     case Qt::Key_Slash:
         if (keypad) {
             *extended = true;
@@ -300,25 +302,58 @@ void VT::applyFont()
     f.setHintingPreference(QFont::PreferFullHinting);
     m_fontInfo.Name = QFontInfo(f).family();
 
+    m_baseFont = f;
+    fitFont();
+}
+
+// The grid fills the width it is given: when the columns at the chosen size are wider than the
+// widget (132 columns, a small window) the font is scaled down until they fit, the way a VT220
+// shows 132 columns on the same glass; the rows keep the chosen font's height. With room enough
+// the chosen size is used again.
+void VT::fitFont()
+{
+    QFont f = m_baseFont;
+    const qreal chosen = f.pointSizeF() > 0 ? f.pointSizeF() : 10;
+    const QFontMetricsF chosenMetrics(f);
+    const int rowHeight = std::max(1, qCeil(chosenMetrics.height()));
+    const int cols = m_model->cols();
+    const int room = width() - m_scrollBar->sizeHint().width();
+    constexpr qreal kSmallest = 4;
+    qreal size = chosen;
+    qreal advance = chosenMetrics.horizontalAdvance(QLatin1Char('W'));
+    // Only a widget that has been given its size is fitted (a new one is sized from sizeHint).
+    if (room > 0 && testAttribute(Qt::WA_Resized)) {
+        while (cols * std::max(1, qRound(advance)) > room && size > kSmallest) {
+            const qreal scaled = size * room / (cols * std::max<qreal>(1, qRound(advance)));
+            size = std::max(kSmallest, std::min(scaled, size - 0.25));
+            f.setPointSizeF(size);
+            advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char('W'));
+        }
+    }
+
     // Cells are whole pixels; a fractional glyph advance is evened out with letter spacing so a
     // run drawn in one call puts every glyph on its own cell.
-    const qreal advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char('W'));
-    m_cellW = std::max(1, qRound(advance));
-    f.setLetterSpacing(QFont::AbsoluteSpacing, m_cellW - advance);
+    const int cellW = std::max(1, qRound(advance));
+    f.setLetterSpacing(QFont::AbsoluteSpacing, cellW - advance);
+    const QFontMetricsF fm(f);
+    const bool changed = cellW != m_cellW || rowHeight != m_cellH || f != m_font[0];
+    m_cellW = cellW;
     m_font[0] = f;
     m_font[1] = f;
     m_font[1].setItalic(!f.italic());
     QWidget::setFont(f);
 
-    const QFontMetricsF fm(f);
-    m_cellH = std::max(1, qCeil(fm.height()));
-    m_ascent = qRound(fm.ascent());
+    m_cellH = rowHeight;
+    // A scaled-down font sits in the middle of its row.
+    m_ascent = qRound(fm.ascent() + (rowHeight - fm.height()) / 2);
     // Runs are drawn in one call only when every glyph we show has the cell's width (a glyph from
     // a fall-back font may not); otherwise each character is placed on its cell.
     m_monospace = true;
     for (const char16_t c : {u'i', u'.', u'm', u'\u00e9', u'\u00fe', u'\u00df'})
         if (std::abs(fm.horizontalAdvance(QChar(c)) - m_cellW) > 0.02)
             m_monospace = false;
+    if (!changed)
+        return;
     updateGeometry();
     m_pendingUpdate += rect();
     schedulePaint();
@@ -509,6 +544,7 @@ void VT::afterFeed()
     VtScreen &screen = m_model->screen();
     if (m_model->takeWidthChanged()) {
         m_hasSelection = false;
+        fitFont();
         updateGeometry();
         m_pendingUpdate += rect();
     }
@@ -691,6 +727,7 @@ void VT::resizeEvent(QResizeEvent *)
 {
     const int w = m_scrollBar->sizeHint().width();
     m_scrollBar->setGeometry(width() - w, 0, w, height());
+    fitFont();
     m_pendingUpdate += rect();
     schedulePaint();
 }
@@ -910,7 +947,7 @@ bool VT::PrintScreen(QString *error)
         text += QLatin1Char('\n');
     }
     QString why;
-    if (!vtprint::printText(text, m_font[0], QStringLiteral("Terminal screen"), &why)) {
+    if (!vtprint::printText(text, m_baseFont, QStringLiteral("Terminal screen"), &why)) {
         qCWarning(lcVt) << "print screen failed:" << why;
         if (error)
             *error = why;

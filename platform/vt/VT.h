@@ -151,6 +151,7 @@ private:
     void schedulePaint();
     void flushPaint();
     void applyFont();
+    void fitFont();
     void setColour(int &field, int colour);
     void updateScrollBar();
     void sendKeyBytes(const QByteArray &bytes);
@@ -184,7 +185,8 @@ private:
     uint64_t m_lastScrolled = 0;
 
     VTFont m_fontInfo;
-    QFont m_font[4]; // plain, bold, italic, bold italic
+    QFont m_baseFont; // the chosen font at its chosen size
+    QFont m_font[4];  // plain, bold, italic, bold italic: as drawn (fitted to the width)
     bool m_monospace = true;
     int m_cellW = 8;
     int m_cellH = 16;

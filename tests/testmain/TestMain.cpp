@@ -17,5 +17,11 @@ int main(int argc, char **argv)
         qputenv("VELTRANE_HOME", QDir::toNativeSeparators(home.path()).toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    // Every test that ran was skipped (and none failed): exit 77, which ctest shows as skipped
+    // instead of passed (SKIP_RETURN_CODE).
+    const ::testing::UnitTest &unit = *::testing::UnitTest::GetInstance();
+    if (rc == 0 && unit.test_to_run_count() > 0 && unit.skipped_test_count() == unit.test_to_run_count())
+        return 77;
+    return rc;
 }

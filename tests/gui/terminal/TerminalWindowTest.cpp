@@ -4,6 +4,8 @@
 #include "CommandStrings.h"
 #include "HostChannel.h"
 #include "HostStates.h"
+#include "Printing.h"
+#include "TestSupport.h"
 #include "TerminalFixture.h"
 #include "VT.h"
 
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
@@ -95,10 +98,27 @@ TEST_F(TerminalWindow, HostTextReachesTheEmulatorAndHostRequestsGoOut)
 
 TEST_F(TerminalWindow, AFailedConnectIsToldAndLeavesTheWindowUnconnected)
 {
+    const struct {
+        const char *hostName;
+        const char *autoIp;
+        const char *told;
+    } rows[] = {
+        {"pick1", "", "Cannot connect to pick1: Connection refused"},
+        {"pick1", "10.1.2.3", "Cannot connect to pick1: Connection refused"},
+        {"Quorvin", "", "Cannot connect to Quorvin: Connection refused"},
+        // The alias and the address that was tried, so that a wrong address can be seen.
+        {"Quorvin", "10.1.2.3", "Cannot connect to Quorvin (10.1.2.3): Connection refused"},
+    };
     openTerminal();
-    emit telnet->OnError(QStringLiteral("Connection refused"));
-    settle();
-    EXPECT_THAT(ui.boxTexts(), ElementsAre("Cannot connect to pick1: Connection refused"));
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.hostName + std::string(" ") + r.autoIp);
+        gHostName = QString::fromLatin1(r.hostName);
+        gAutoIP = QString::fromLatin1(r.autoIp);
+        ui.boxes.clear();
+        emit telnet->OnError(QStringLiteral("Connection refused"));
+        settle();
+        EXPECT_THAT(ui.boxTexts(), ElementsAre(r.told));
+    }
     ASSERT_TRUE(frmTelnet::isLoaded());
     EXPECT_TRUE(frmTelnet::instance().mnuCRemoteSystem->isEnabled());
     EXPECT_FALSE(mdiMain::instance().pnlButtons->isVisible());
@@ -134,6 +154,48 @@ TEST_F(TerminalWindow, AClosedConnectionResetsTheSessionAndEndsWaits)
         EXPECT_TRUE(gRequestState.isEmpty()) << state.toStdString();
         settle();
     }
+}
+
+TEST_F(TerminalWindow, HostPrintingEndsWithItsConnection)
+{
+    QTemporaryDir spool;
+    services::PdfPrinters pdf{spool.path()};
+    services::setPrinters(&pdf);
+    gQuickExit = 0;
+    gMagic = QString(QChar(127));
+    const struct {
+        const char *name;
+        std::function<void()> close;
+    } rows[] = {
+        {"the host closes", [this] { telnet->hostCloses(); }},
+        {"the client closes", [] { frmTelnet::instance().CloseConnection(); }},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        pdf.files.clear();
+        openConnected();
+        telnet->hostSends(QString(QChar(127)) + QStringLiteral("~STARTPRINT~") + QChar(127) +
+                          QStringLiteral("INVOICE 77\r\n"));
+        settle();
+        ASSERT_TRUE(gHostPrinting);
+        r.close();
+        settle();
+        // The job is complete (the PDF has its end) and printing is off for the next session.
+        EXPECT_FALSE(gHostPrinting);
+        ASSERT_EQ(pdf.files.size(), 1);
+        EXPECT_TRUE(testsupport::readFile(pdf.files[0]).trimmed().endsWith("%%EOF"));
+        frmTelnet::unloadNow();
+        settle();
+        openConnected();
+        telnet->hostSends(QStringLiteral("NEXT SESSION"));
+        settle();
+        frmTelnet::instance().VT2201->flushInput();
+        EXPECT_TRUE(frmTelnet::instance().VT2201->GetText().contains(QStringLiteral("NEXT SESSION")));
+        EXPECT_EQ(pdf.files.size(), 1);
+        frmTelnet::unloadNow();
+        settle();
+    }
+    services::setPrinters(nullptr);
 }
 
 TEST_F(TerminalWindow, AMessageEndingInTheLastChunksBeforeTheHostClosesIsStillHandled)
@@ -443,6 +505,11 @@ TEST_F(TerminalWindow, ForceCaptureOffEndsOnlyACapture)
     EXPECT_FALSE(t.mnuBookMarks->isEnabled());
     EXPECT_FALSE(mdiMain::instance().pnlButtons->isEnabled());
     EXPECT_TRUE(t.mnuOptCapOff->isEnabled());
+    // The menus stay usable on the main window's bar, all but what acts on the locked terminal.
+    for (QMenu *m : {t.mnuConnect, t.mnuEdit, t.mnuOptions, t.mnuHelp})
+        EXPECT_TRUE(m->isEnabled() && m->menuAction()->isEnabled()) << m->objectName().toStdString();
+    EXPECT_TRUE(t.mnuCExit->isEnabled());
+    EXPECT_FALSE(t.mnuEPaste->isEnabled());
 
     gRequestState = hoststate::ReadRecord;
     t.mnuOptCapOff->trigger();

@@ -11,10 +11,13 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using testsupport::L1;
 
@@ -88,6 +91,75 @@ TEST_F(VTWidget, KeysReportVirtualKeyCodesAndModifierBits)
     EXPECT_EQ(seen[2].code, 103);
     EXPECT_EQ(seen[3].code, 65);
     EXPECT_EQ(seen[3].shift, 5);
+}
+
+TEST_F(VTWidget, KeypadDecimalKeyIsTheKeypadPeriodOnEveryLayout)
+{
+    // On a layout with a decimal comma the keypad's decimal key comes as the keypad comma
+    // (KP_Separator) or as the keypad period typing ",". Either way it is the VT220 keypad's
+    // period key.
+    const struct {
+        const char *name;
+        Qt::Key key;
+        const char *text;
+        int keypadMode;
+        const char *sent;
+    } rows[] = {
+        {"period layout, numeric", Qt::Key_Period, ".", 0, "."},
+        {"period layout, application", Qt::Key_Period, ".", 1, "On"},
+        {"separator, numeric", Qt::Key_Comma, ",", 0, "."},
+        {"separator, application", Qt::Key_Comma, ",", 1, "On"},
+        {"decimal typing a comma, numeric", Qt::Key_Period, ",", 0, "."},
+        {"decimal typing a comma, application", Qt::Key_Period, ",", 1, "On"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        vt.setKeypad(r.keypadMode);
+        sent.clear();
+        QKeyEvent press(QEvent::KeyPress, r.key, Qt::KeypadModifier, QString::fromLatin1(r.text));
+        QApplication::sendEvent(&vt, &press);
+        EXPECT_EQ(sent, QStringList{QString::fromLatin1(r.sent)});
+    }
+    // The main keyboard's comma stays a comma.
+    vt.setKeypad(1);
+    sent.clear();
+    QTest::keyClick(&vt, Qt::Key_Comma);
+    EXPECT_EQ(sent, QStringList{QStringLiteral(",")});
+}
+
+TEST_F(VTWidget, HundredThirtyTwoColumnsAreScaledIntoTheWidthOfEighty)
+{
+    vt.resize(vt.sizeHint());
+    const int cell80 = vt.cellSize().width();
+    const int rowHeight = vt.cellSize().height();
+    const int room = vt.width() - (vt.sizeHint().width() - 80 * cell80); // less the scroll bar
+    const struct {
+        const char *name;
+        std::function<void()> wide, narrow;
+    } rows[] = {
+        {"the Cols setting", [this] { vt.setCols(1); }, [this] { vt.setCols(0); }},
+        {"the host's DECCOLM", [this] { vt.Display(QStringLiteral("\x1b[?3h")); },
+         [this] { vt.Display(QStringLiteral("\x1b[?3l")); }},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        r.wide();
+        vt.Display(QStringLiteral("\x1b[H") + QString(131, QLatin1Char('.')) + QLatin1Char('#'));
+        vt.flushInput();
+        const int cw = vt.cellSize().width();
+        EXPECT_LE(132 * cw, room);
+        EXPECT_EQ(vt.cellSize().height(), rowHeight); // the rows keep their height
+        // The last column is painted inside the grid: its '#' lights pixels of cell 132.
+        const QImage shot = vt.grab().toImage();
+        int lit = 0;
+        for (int x = 131 * cw; x < 132 * cw; ++x)
+            for (int y = 0; y < rowHeight; ++y)
+                lit += qRed(shot.pixel(x, y)) > 96 ? 1 : 0;
+        EXPECT_GT(lit, 0) << "nothing painted in the last column";
+        r.narrow();
+        vt.flushInput();
+        EXPECT_EQ(vt.cellSize().width(), cell80);
+    }
 }
 
 TEST_F(VTWidget, TabStaysInsideTheTerminal)

@@ -183,7 +183,6 @@ TEST_F(ChannelAgainstHostSim, MessageBoxIsAnsweredOnlyOnceItIsClosed)
     };
     start("start login\n"
           "message ~MSGBOX~ \"Stock\" \"Item {AM}42 is <b>low</b>\"\n"
-          "pause 100ms\n"
           "send \"host output while the box is open\\r\\n\"\n"
           "expect line \"\" within 5s\n"
           "send \"after the answer\\r\\n\"\n");
@@ -201,22 +200,14 @@ TEST_F(ChannelAgainstHostSim, MessageBoxIsAnsweredOnlyOnceItIsClosed)
 
 TEST_F(ChannelAgainstHostSim, CaptureWritesWhatTheHostSentMinusTheStripText)
 {
+    // As a host program writes: the message, its line end and the report lines in one write.
     start("start login\n"
-          "message ~CAPTURE-ON~ \"\" \"@@\" \"Ann{AM}Acme\"\n"
-          "send \"REPORT@@ PAGE 1\\r\\n\"\n"
-          "pause 60ms\n"
-          "send \"caf\\xe9 {AM}x{VM}y{SVM}z \\xff\\xfe\\xfd end@@@@\\r\\n\\r\\n\"\n"
-          "pause 60ms\n"
-          "send \"@@@@@ lone CR\\r no line end\"\n"
-          "pause 60ms\n"
-          // A frame character opens a message also while capturing; what precedes it is shown.
-          "send \"shown, not captured\\x7f~MSGBOX~{FS}Note{FS}inside the capture\\x7f\"\n"
+          "send \"\\x7f~CAPTURE-ON~{FS}{FS}@@{FS}Ann{AM}Acme\\x7f\\r\\nREPORT@@ PAGE 1\\r\\n"
+          "caf\\xe9 {AM}x{VM}y{SVM}z \\xff\\xfe\\xfd end@@@@\\r\\n\\r\\n@@@@@ lone CR\\r no line end"
+          // A frame character opens a message also while capturing; what precedes it is report.
+          "\\x7f~MSGBOX~{FS}Note{FS}inside the capture\\x7f\"\n"
           "expect line \"\"\n"
-          "send \"TOTAL 3\\r\\n\"\n"
-          "pause 200ms\n"
-          "message ~CAPTURE-OFF~\n"
-          "pause 60ms\n"
-          "send \"back on the screen\\r\\n\"\n",
+          "send \"TOTAL 3\\r\\n\\x7f~CAPTURE-OFF~\\x7f\\r\\nback on the screen\\r\\n\"\n",
           {});
     ASSERT_TRUE(scenarioPassed());
     ASSERT_TRUE(waitUntil([] { return screen().contains(QStringLiteral("back on the screen")); }, kStepMs));
@@ -229,9 +220,25 @@ TEST_F(ChannelAgainstHostSim, CaptureWritesWhatTheHostSentMinusTheStripText)
     EXPECT_EQ(gCaptureInfo[1], "Acme");
     EXPECT_EQ(ui.boxTexts(), QStringList{QStringLiteral("inside the capture")});
     const QString s = screen();
-    EXPECT_TRUE(s.contains(QStringLiteral("shown, not captured")));
     EXPECT_FALSE(s.contains(QStringLiteral("REPORT")));
+    EXPECT_FALSE(s.contains(QStringLiteral("line end")));
     EXPECT_FALSE(s.contains(QStringLiteral("TOTAL")));
+    EXPECT_TRUE(gRequestState.isEmpty());
+    EXPECT_TRUE(terminalReleased());
+}
+
+TEST_F(ChannelAgainstHostSim, WholeReportInOneWriteReachesTheReportFile)
+{
+    // Both capture frames, the report and the text after it in a single write.
+    start("start login\n"
+          "send \"before\\x7f~CAPTURE-ON~{FS}{FS}{FS}\\x7f\\r\\nFIRST LINE\\r\\nLAST LINE\\r\\n"
+          "\\x7f~CAPTURE-OFF~\\x7f\\r\\nafter\\r\\n\"\n");
+    ASSERT_TRUE(scenarioPassed());
+    ASSERT_TRUE(waitUntil([] { return screen().contains(QStringLiteral("after")); }, kStepMs)) << screen().toStdString();
+    EXPECT_EQ(testsupport::readFile(gReportFile).toStdString(), "FIRST LINE\r\nLAST LINE\r\n");
+    const QString s = screen();
+    EXPECT_TRUE(s.contains(QStringLiteral("before")));
+    EXPECT_FALSE(s.contains(QStringLiteral("LINE")));
     EXPECT_TRUE(gRequestState.isEmpty());
     EXPECT_TRUE(terminalReleased());
 }
@@ -251,9 +258,7 @@ TEST_F(ChannelAgainstHostSim, HostPrintingGoesToThePrinterOrToTheScreenWithOneMe
         start("start login\n"
               "message ~STARTPRINT~\n"
               "send \"PRINTED ONE\\r\\n\"\n"
-              "pause 60ms\n"
               "send \"PRINTED TWO\\r\\n\"\n"
-              "pause 60ms\n"
               "message ~STOPPRINT~\n"
               "send \"after printing\\r\\n\"\n");
         ASSERT_TRUE(scenarioPassed());
@@ -286,9 +291,7 @@ TEST_F(ChannelAgainstHostSim, LocalProgramCommandStartsARealProgram)
     const QString made = work.filePath(QStringLiteral("made by the host"));
     start("start login\n"
           "message ~DOSEXE~ \"  " + touch.toLatin1() + " \\\"" + made.toLatin1() + "\\\"\" \"5\"\n"
-          "pause 100ms\n"
           "message ~DOSEXE~ \" /no/such/program --flag\" \"0\"\n"
-          "pause 100ms\n"
           "send \"done\\r\\n\"\n");
     ASSERT_TRUE(scenarioPassed());
     EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(made); }, kStepMs));
@@ -303,8 +306,8 @@ TEST_F(ChannelAgainstHostSim, UnexpectedMessageShowsRegularDataAndEndsTheCapture
     start("start login\n"
           "message ~CAPTURE-ON~ \"\" \"\" \"\"\n"
           "send \"captured\\r\\n\"\n"
-          "pause 100ms\n"
           "message \"NOT.A.COMMAND\" \"x{AM}y\"\n"
+          // Until the user has closed the box (300 ms) the capture is still running.
           "pause 600ms\n"
           "send \"shown again\\r\\n\"\n");
     ASSERT_TRUE(scenarioPassed());
@@ -366,7 +369,6 @@ TEST_F(ChannelAgainstHostSim, CaptureStartedDuringAReplyBoxOutlivesThatReply)
           "hold requests\n"
           "expect request WRITEHELP \"AR.CUST*1\" * * *\n"
           "message \"NO.SUCH.KEY\"\n"
-          "pause 100ms\n"
           "message ~CAPTURE-ON~ \"\" \"\" \"\"\n"
           "send \"captured while the box was up\\r\\n\"\n"
           "pause 500ms\n"
@@ -393,7 +395,6 @@ TEST_F(ChannelAgainstHostSim, ReportFileThatCannotBeWrittenEndsTheCaptureWithOne
           "pause 300ms\n"
           "message ~CAPTURE-ON~ \"\" \"\" \"\"\n"
           "send \"first line\\r\\n\"\n"
-          "pause 60ms\n"
           "send \"second line\\r\\n\"\n");
     gReportFile = work.filePath(QStringLiteral("no such folder/TEMPRPT.TXT"));
     ASSERT_TRUE(scenarioPassed());

@@ -448,8 +448,10 @@ TEST_F(ScenarioTest, PassingScenarioFromTheConnectionsStartEndsWithExitZero)
     EXPECT_EQ(sim->exitCode(), 0) << sim->errorOutput().toStdString();
 }
 
-TEST_F(ScenarioTest, OutputAfterAHostMessageComesInAChunkOfItsOwn)
+TEST_F(ScenarioTest, OutputAfterAHostMessageGoesOutWithIt)
 {
+    // As a host program writes: no pause between a message and the text after it, so that
+    // the client meets both in one chunk.
     startScenario("start connect\n"
                   "expect request READ \"CUSTOMERS\" \"C1\"\n"
                   "message ~MSGBOX~ \"T\" \"X\"\n"
@@ -465,12 +467,10 @@ TEST_F(ScenarioTest, OutputAfterAHostMessageComesInAChunkOfItsOwn)
     ASSERT_TRUE(peer.waitFor(QStringLiteral("after")));
     peer.sendLine(QString());
     EXPECT_TRUE(peer.waitClosed());
-    // The client takes one message from a chunk and drops whatever follows its closing frame
-    // character, a second message included.
-    for (const QString &chunk : peer.chunks()) {
-        const qsizetype frames = chunk.count(peer.frame);
-        EXPECT_TRUE(frames == 0 || (frames <= 2 && chunk.endsWith(peer.frame))) << chunk.toStdString();
-    }
+    bool together = false;
+    for (const QString &chunk : peer.chunks())
+        together = together || (chunk.contains(QStringLiteral("~MSGBOX~")) && chunk.contains(QStringLiteral("after")));
+    EXPECT_TRUE(together) << peer.chunks().join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(ScenarioTest, FailingStepEndsTheRunAndNamesTheStep)

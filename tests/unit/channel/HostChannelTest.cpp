@@ -63,6 +63,45 @@ TEST_F(HostChannelTest, TextAfterCaptureOnIsCapturedEvenWhenQueuedBehindIt)
     EXPECT_FALSE(journal.contains(QStringLiteral("display:page 2\r\n")));
 }
 
+TEST_F(HostChannelTest, ReportCutAtEveryByteLandsTheSameWhereverTheCut)
+{
+    // A host writes a whole report with both capture frames and the text around them at once;
+    // the network may cut it anywhere. Every cut into two chunks (and the whole in one) must route
+    // each byte by the state in force where it stands.
+    gExportType = 0;
+    const QString stream = H("before{M}~CAPTURE-ON~{FS}{FS}{M}{CR}{LF}FIRST LINE{CR}{LF}PAGE 2{CR}{LF}"
+                             "LAST LINE{CR}{LF}{M}~CAPTURE-OFF~{M}{CR}{LF}after");
+    for (qsizetype cut = 0; cut < stream.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        journal.clear();
+        QFile::remove(gReportFile);
+        channel.Receive(stream.left(cut));
+        channel.Receive(stream.mid(cut));
+        settle();
+        EXPECT_EQ(reportBytes(), QByteArray("FIRST LINE\r\nPAGE 2\r\nLAST LINE\r\n"));
+        QString shown;
+        for (const QString &line : journal)
+            if (line.startsWith(QStringLiteral("display:")))
+                shown += line.mid(8);
+        EXPECT_EQ(shown, QStringLiteral("beforeafter"));
+        EXPECT_TRUE(gRequestState.isEmpty());
+        EXPECT_EQ(journal.filter(QStringLiteral("lock:")), Journal({QStringLiteral("lock:1"), QStringLiteral("lock:0")}));
+        if (HasFailure())
+            break;
+    }
+}
+
+TEST_F(HostChannelTest, ReportFileIsItsOwnersOnly)
+{
+    receive("{M}~CAPTURE-ON~{M}");
+    receive("salary 5000{CR}{LF}");
+    settle();
+    ASSERT_EQ(reportBytes(), QByteArray("salary 5000\r\n"));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(gReportFile).permissions() & others, QFile::Permissions());
+}
+
 TEST_F(HostChannelTest, CaptureFileHoldsEveryByteMinusTheStripText)
 {
     gExportType = 0;
@@ -205,7 +244,9 @@ TEST_F(HostChannelTest, WindowKeepsTheMessageThatOpenedItAfterANestedOne)
     };
     receive("{M}~LISTBOX~{FS}first{M}{M}~MSGBOX~{FS}T{FS}second{M}");
     settle();
-    EXPECT_EQ(journal, Journal({QStringLiteral("display:"), H("list:~LISTBOX~{FS}first"),
+    // The second message is split after the first has started: it too has its (empty) text in
+    // front of it.
+    EXPECT_EQ(journal, Journal({QStringLiteral("display:"), H("list:~LISTBOX~{FS}first"), QStringLiteral("display:"),
                                 QStringLiteral("box:T|second"), QStringLiteral("boxClosed"), H("send:{CR}"),
                                 QStringLiteral("focusEmulator")}));
     EXPECT_EQ(listMessageAfterLoop, H("~LISTBOX~{FS}first"));

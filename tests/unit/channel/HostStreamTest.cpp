@@ -39,6 +39,13 @@ struct SplitRow {
 class HostStreamTest : public ChannelTest, public ::testing::WithParamInterface<SplitRow>
 {
 protected:
+    // As the channel does: the text behind a message is fed after it.
+    void feed(const QString &chunk)
+    {
+        for (QString rest = stream.Feed(chunk); !rest.isEmpty();)
+            rest = stream.Feed(rest);
+    }
+
     RecordingSink sink;
     HostStream stream{sink, translateKeys};
 };
@@ -51,7 +58,7 @@ TEST_P(HostStreamTest, SplitsChunksAsTheRulesSay)
     if (row.setup)
         row.setup();
     for (const char *c : row.chunks)
-        stream.Feed(H(c));
+        feed(H(c));
     Journal expected;
     for (const char *e : row.events)
         expected << H(e);
@@ -66,16 +73,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // framing
         SplitRow{"MessageBetweenText", {}, {"abc{M}~MSGBOX~{FS}Title{FS}Text{M}xyz"},
-                 {"display:abc", "message:~MSGBOX~{FS}Title{FS}Text"}, ""},
+                 {"display:abc", "message:~MSGBOX~{FS}Title{FS}Text", "display:xyz"}, ""},
         SplitRow{"FrameFirstDisplaysEmptyText", {}, {"{M}OK{M}"}, {"display:", "message:OK"}, ""},
         SplitRow{"FrameOverThreeChunks", {}, {"pre{M}one", "two", "three{M}post"},
-                 {"display:pre", "message:onetwothree"}, ""},
+                 {"display:pre", "message:onetwothree", "display:post"}, ""},
         SplitRow{"OpenFrameAtChunkEnd", {}, {"abc{M}", "{M}rest", "next"},
-                 {"display:abc", "message:", "display:next"}, ""},
+                 {"display:abc", "message:", "display:rest", "display:next"}, ""},
         SplitRow{"SeveralMessagesInOneChunk", {}, {"a{M}one{M}{CR}{LF}{M}two{M}{M}three{M}tail"},
-                 {"display:a", "message:one", "message:two", "message:three"}, ""},
+                 {"display:a", "message:one", "display:", "message:two", "display:", "message:three",
+                  "display:tail"},
+                 ""},
         SplitRow{"SecondMessageOpensInSameChunkClosesInNext", {}, {"{M}one{M}x{M}tw", "o{M}after", "plain"},
-                 {"display:", "message:one", "message:two", "display:plain"}, ""},
+                 {"display:", "message:one", "display:x", "message:two", "display:after", "display:plain"}, ""},
+        // the host's line end after its message, however the stream is cut
+        SplitRow{"LineEndAfterMessageDropped", {}, {"{M}X{M}{CR}{LF}prompt"},
+                 {"display:", "message:X", "display:prompt"}, ""},
+        SplitRow{"BareCRAfterMessageDropped", {}, {"{M}X{M}{CR}a"}, {"display:", "message:X", "display:a"}, ""},
+        SplitRow{"BareLFAfterMessageDropped", {}, {"{M}X{M}{LF}a"}, {"display:", "message:X", "display:a"}, ""},
+        SplitRow{"LineEndCutFromMessage", {}, {"{M}X{M}", "{CR}", "{LF}more"},
+                 {"display:", "message:X", "display:more"}, ""},
+        SplitRow{"OnlyOneLineEndDropped", {}, {"{M}X{M}{CR}{LF}{CR}{LF}a"},
+                 {"display:", "message:X", "display:{CR}{LF}a"}, ""},
+        SplitRow{"LineEndLaterIsText", {}, {"{M}X{M}", "a{CR}{LF}"}, {"display:", "message:X", "display:a{CR}{LF}"},
+                 ""},
         SplitRow{"MarksAndLineEndsTravelInsideFields", {},
                  {"{M}REC{AM}a{VM}b{SVM}c{CR}{LF}{FS}{FS}x{M}"},
                  {"display:", "message:REC{AM}a{VM}b{SVM}c{CR}{LF}{FS}{FS}x"}, ""},
@@ -116,8 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"xPAPAGEGEy"}, {"capture:xy"}, "Capture"},
         SplitRow{"CaptureStripSplitOverChunksStays", [] { gRequestState = "Capture"; gCaptureStrip = "PAGE"; },
                  {"PA", "GE"}, {"capture:PA", "capture:GE"}, "Capture"},
-        SplitRow{"FrameDuringCaptureDisplaysTextInFront", state("Capture"), {"report{M}~CAPTURE-OFF~{M}"},
-                 {"display:report", "message:~CAPTURE-OFF~"}, "Capture"},
+        SplitRow{"FrameDuringCaptureCapturesTextInFront",
+                 [] { gRequestState = "Capture"; gCaptureStrip = "PAGE"; }, {"last PAGE{M}~CAPTURE-OFF~{M}"},
+                 {"capture:last ", "message:~CAPTURE-OFF~"}, "Capture"},
+        SplitRow{"PrintingPrintsTextInFrontOfFrame", [] { gHostPrinting = true; }, {"last{M}~STOPPRINT~{M}"},
+                 {"print:last", "message:~STOPPRINT~"}, ""},
         SplitRow{"PrintingPrintsEachChunk", [] { gHostPrinting = true; }, {"line 1{CR}{LF}", "line 2"},
                  {"print:line 1{CR}{LF}", "print:line 2"}, ""},
         SplitRow{"PrintingDuringARequest", [] { gHostPrinting = true; gRequestState = "ReadRecord"; }, {"x"},
@@ -130,18 +153,19 @@ TEST_F(HostStreamTest, PositionsBeyondSixteenBitsSplitCorrectly)
 {
     const QString before(70000, QLatin1Char('x'));
     const QString body(40000, QLatin1Char('y'));
-    stream.Feed(before + H("{M}") + body.left(100));
-    stream.Feed(body.mid(100) + H("{M}tail"));
-    EXPECT_EQ(sink.events, Journal({QStringLiteral("display:") + before, QStringLiteral("message:") + body}));
+    feed(before + H("{M}") + body.left(100));
+    feed(body.mid(100) + H("{M}tail"));
+    EXPECT_EQ(sink.events, Journal({QStringLiteral("display:") + before, QStringLiteral("message:") + body,
+                                    QStringLiteral("display:tail")}));
 }
 
 TEST_F(HostStreamTest, FrameBufferKeepsLastMessageUntilNextChunk)
 {
-    stream.Feed(H("{M}first{M}"));
+    feed(H("{M}first{M}"));
     EXPECT_FALSE(stream.FrameOpen());
     EXPECT_EQ(stream.FrameBuffer(), QStringLiteral("first"));
     EXPECT_EQ(gFrameStart, 0);
-    stream.Feed(H("more{M}sec"));
+    feed(H("more{M}sec"));
     EXPECT_TRUE(stream.FrameOpen());
     EXPECT_EQ(gFrameStart, 5);
     EXPECT_EQ(stream.FrameBuffer(), QStringLiteral("sec"));

@@ -85,6 +85,23 @@ TEST(ProfileWrite, ByteExactRoundTrip)
     }
 }
 
+TEST(ProfileRead, ByteOrderMarkIsNotPartOfTheFirstSection)
+{
+    // Editors save a UTF-8 mark in front of the first line; the section behind it must still be
+    // found, a write must change it in place (not add a second one), and the mark stays.
+    const QByteArray bom("\xEF\xBB\xBF");
+    for (const QByteArray &eol : {QByteArray("\r\n"), QByteArray("\n")}) {
+        const QByteArray original = bom + "[TELNET]" + eol + "HostName=pick1" + eol + "[LOGIN]" + eol + "UserId=bob" + eol;
+        ProfileDocument doc(original);
+        EXPECT_EQ(doc.value("TELNET", "HostName"), QStringLiteral("pick1"));
+        EXPECT_EQ(doc.toBytes(), original);
+        ASSERT_TRUE(doc.setValue("TELNET", "HostName", QStringLiteral("pick2")));
+        EXPECT_EQ(doc.toBytes(), QByteArray(original).replace("pick1", "pick2"));
+    }
+    // Only a mark at the very start is one.
+    EXPECT_EQ(ProfileDocument("[A]\r\n" + bom + "k=v\r\n").value("A", "k"), std::nullopt);
+}
+
 TEST(ProfileWrite, PlacesEachWrite)
 {
     const QByteArray odd = fixture("odd.inf");

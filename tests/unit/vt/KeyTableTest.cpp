@@ -76,6 +76,8 @@ const std::vector<KeyCase> &keyCases()
         {"keypad7_app", vk::Numpad0 + 7, 0, false, "7", KeypadApp, "\x1bOw"},
         {"keypad0_app_8bit", vk::Numpad0, 0, false, "0", EightBitApp, "\x8fp"},
         {"keypad_point_app", vk::Decimal, 0, false, ".", KeypadApp, "\x1bOn"},
+        {"keypad_point_comma_layout_numeric", vk::Decimal, 0, false, ",", Normal, "."},
+        {"keypad_point_comma_layout_app", vk::Decimal, 0, false, ",", KeypadApp, "\x1bOn"},
         {"keypad_minus_app", vk::Subtract, 0, false, "-", KeypadApp, "\x1bOm"},
         {"keypad_plus_app_comma", vk::Add, 0, false, "+", KeypadApp, "\x1bOl"},
         {"numlock_app_pf1", vk::NumLock, 0, false, "", KeypadApp, "\x1bOP"},

@@ -26,9 +26,6 @@ constexpr qsizetype MaxFrame = 16 * 1024 * 1024;
 constexpr qsizetype MaxLine = 64 * 1024;
 constexpr qint64 FloodPiece = 4096;
 constexpr qint64 FloodBacklog = 256 * 1024;
-// After a host message the next output waits this long, so that it reaches the client in a
-// chunk of its own (the client drops text that follows a closing frame in the same chunk).
-constexpr int MessageGapMs = 50;
 constexpr int PromptSplitGapMs = 150;
 constexpr int NegotiationWaitMs = 1000;
 // Lines kept while the host is not reading; more are dropped.
@@ -323,10 +320,9 @@ void Session::sendMessage(const QStringList &fields)
         body = QStringLiteral("~ERRORMSG~") + mv::FS
                + QStringLiteral("The reply holds the frame character and cannot be sent");
     }
+    // Whatever the host writes next goes out at once, as a host program's output does: a message
+    // and the text around it usually reach the client in one chunk.
     write(frame + body + frame);
-    // The next output must reach the client in a chunk of its own: the client drops text that
-    // follows a closing frame in the same chunk, a second message included.
-    m_outputGap = QDeadlineTimer(MessageGapMs);
     if (fields.value(0) == PasswordPrompt)
         m_secretLine = true;
 }
@@ -583,21 +579,16 @@ void Session::checkPassword(const QString &password)
         m_host.transcript().line(QStringLiteral("S%1 login %2 accepted").arg(m_id).arg(printable(m_user)));
         m_phase = Phase::Idle;
         write(QStringLiteral("\r\nWelcome to the Veltrane host simulator, %1.\r\n").arg(m_user));
-        const QString start = account->startCommand;
-        QTimer::singleShot(MessageGapMs, this, [this, start] {
-            if (m_phase != Phase::Idle)
-                return;
-            if (const Script *s = m_host.claimScenario(Script::Start::Login, m_id)) {
-                runScript(*s, true);
-            } else {
-                m_phase = Phase::Tcl;
-                if (start.isEmpty())
-                    tclPrompt();
-                else
-                    runCommand(start);
-            }
-            replayTypeAhead();
-        });
+        if (const Script *s = m_host.claimScenario(Script::Start::Login, m_id)) {
+            runScript(*s, true);
+        } else {
+            m_phase = Phase::Tcl;
+            if (account->startCommand.isEmpty())
+                tclPrompt();
+            else
+                runCommand(account->startCommand);
+        }
+        replayTypeAhead();
         return;
     }
     ++m_failures;
@@ -612,10 +603,7 @@ void Session::checkPassword(const QString &password)
         return;
     }
     m_phase = Phase::Login;
-    QTimer::singleShot(MessageGapMs, this, [this] {
-        if (m_phase == Phase::Login)
-            writePrompt(m_host.options().loginPrompt);
-    });
+    writePrompt(m_host.options().loginPrompt);
 }
 
 void Session::tclPrompt() { write(m_host.options().tclPrompt); }
@@ -771,13 +759,6 @@ void Session::runSteps()
     m_stepTimer.disconnect();
     while (m_scriptActive && m_phase == Phase::Running && m_step < m_script.steps.size()) {
         const Step &s = m_script.steps[m_step];
-        const bool output = s.kind == Step::Kind::Send || s.kind == Step::Kind::Message
-                            || s.kind == Step::Kind::Flood;
-        if (output && !m_outputGap.hasExpired()) {
-            connect(&m_stepTimer, &QTimer::timeout, this, &Session::runSteps);
-            m_stepTimer.start(int(m_outputGap.remainingTime()));
-            return;
-        }
         switch (s.kind) {
         case Step::Kind::Send:
             write(s.text);
@@ -836,11 +817,6 @@ void Session::runSteps()
         }
     }
     if (m_scriptActive && m_phase == Phase::Running && m_step >= m_script.steps.size()) {
-        if (!m_outputGap.hasExpired()) { // what follows the script is output too
-            connect(&m_stepTimer, &QTimer::timeout, this, &Session::runSteps);
-            m_stepTimer.start(int(m_outputGap.remainingTime()));
-            return;
-        }
         finishScript(true, QString());
     }
 }

@@ -147,8 +147,6 @@ private:
     QList<InputEvent> m_queue;
     QStringList m_heldRequest;
     QTimer m_stepTimer;
-    // Output after a host message waits until this expires (see MessageGapMs).
-    QDeadlineTimer m_outputGap{0};
 };
 
 } // namespace hostsim
