@@ -1,6 +1,7 @@
 // Process entry: the toolkit, then the start procedure.
 #include "SessionStart.h"
 #include "frmAbout.h"
+#include "frmSubMenu.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dravick"));
     QApplication::setWindowIcon(QIcon(ProgramLogo()));
+    InstallMenuWindow();
     Main();
     return app.exec();
 }
