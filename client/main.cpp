@@ -1,6 +1,7 @@
 // Process entry: the toolkit, then the start procedure.
 #include "SessionStart.h"
 #include "frmAbout.h"
+#include "frmEntry.h"
 #include "frmSubMenu.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Dravick"));
     QApplication::setWindowIcon(QIcon(ProgramLogo()));
     InstallMenuWindow();
+    InstallEntryWindows();
     Main();
     return app.exec();
 }

@@ -1,0 +1,83 @@
+#pragma once
+// The field engine of an open entry screen: validating, converting and storing what the user typed,
+// the case-logic hooks around it, showing values in the fields, clearing the screen, moving the
+// focus along the focus order, and moving a record between the data file's form (gFileRecord) and
+// the screen record (gScreenRecord, attribute n = field n).
+//
+// It works on the shared working state of MenuGlobals.h (gFieldDefs, the field lists, gCurrentField,
+// gFieldValue, gFieldError, gFieldCycle, the records, gCaseLabel and gCaseValue) and reaches the
+// controls and the host only through the two interfaces it is given. Messages go through the
+// message-box service (UiServices.h).
+//
+// Every hook and look-up waits for the host's reply inside a local event loop, so other events of the
+// window may run meanwhile; the engine keeps no state of its own between calls beyond the chain guard
+// of ShowFieldValue.
+
+#include "EntryFieldView.h"
+
+#include <QList>
+#include <QString>
+
+class EntryFieldEngine
+{
+public:
+    EntryFieldEngine(EntryFieldView &view, EntryHost &host);
+
+    // ---- one field -------------------------------------------------------------------------------
+    // Validates, converts to internal form, runs the after-input and after-store hooks and stores the
+    // value as attribute field of gScreenRecord. kind "" is looked up in the field lists.
+    void ProcessFieldEntry(int field, QString kind);
+    // Checks the control's text; on failure shows why, puts the previous value (gFieldValue) back,
+    // sets gFieldError and asks for the control's focus.
+    void ValidateField(int field, QString kind);
+    // Shows value (internal form) in the field through its conversion, and its translation in the
+    // translation's display field. A chain of translations that comes back to a field already on it
+    // stops there.
+    void ShowFieldValue(const QString &value, int field);
+
+    // ---- the screen ------------------------------------------------------------------------------
+    void ClearScreen();
+    // Focus to the first enabled field after field in the focus order (attribute 1 of gFieldDefs),
+    // starting from the top when field is last or not in it; no wrap-around after that.
+    void FocusNextField(int field);
+    // ProcessFieldEntry over every enabled field, hooks only for the field that had the focus; stops at
+    // the first failure. The result is gFieldError.
+    bool ValidateAllFields();
+    // "ENTRY" disables fields of access code 3, "MAINT" those of code 2; key fields stay as they are.
+    void SetEntryFieldAccess(const QString &mode);
+
+    // ---- the record ------------------------------------------------------------------------------
+    void LoadScreenRecord();
+    // Maps the screen record into gFileRecord and writes it to gDataFile under gRecordKey. The
+    // "AfterWrite" hook runs only after a successful write. false: the write failed (the reply path has
+    // said why); the caller keeps the record open.
+    bool SaveRecord();
+    // Shows every field's screen value through its before-output hook. An empty value clears the field
+    // of a record read from the file; while a new record is added (gNewRecord "Y") the field keeps
+    // what it shows.
+    void ShowRecord();
+    // Sets result false when a balance field holds anything but "" or "0".
+    void CheckOpenBalance(bool &result) const;
+
+    // ---- typing ----------------------------------------------------------------------------------
+    // Characters that the field cannot hold because they could not travel in a record or request:
+    // the marks and field separator (250-254), the frame character, characters above U+00FF, carriage
+    // return and line feed, and the field's own piece delimiter. "" when text is acceptable.
+    QString RefusedCharacters(int field, const QString &text) const;
+
+    // Runs a record-level hook ("AfterRead", "NewItem", ...) with field number "0" and an empty
+    // value when the screen has a case program. false when no exchange took place.
+    bool RunRecordHook(const QString &label);
+
+private:
+    // Sends a field hook when the case program is set, the flag is on and the field has a name.
+    // Returns whether it was sent; tooLong is set when the request was refused for its length.
+    bool runFieldHook(int field, const QString &prefix, int flag, const QString &value, bool *tooLong = nullptr);
+    bool translate(int field, const QString &value, QString *text);
+    void fail(int field, const QString &kind, const QString &previous, const QString &message, const QString &title,
+              bool exclamation);
+
+    EntryFieldView &m_view;
+    EntryHost &m_host;
+    QList<int> m_showChain; // fields whose ShowFieldValue is running (translation chain guard)
+};

@@ -1,0 +1,103 @@
+#pragma once
+// The entry window: a host program's data-entry screen, drawn from the screen's layout record
+// (prompt labels) and field-definition record (text boxes and combo boxes) on the character grid.
+// One exists at a time. Building it fills the field lists of the working state (gFieldNumbers,
+// gFieldKinds, gFieldRoles, gFieldCount, gFirstKeyField) and sets gEntryScreenOpen; a build that
+// stops on a broken definition shows why and closes the half-built window, so no entry screen is
+// then open.
+//
+// The window is the field view of the field engine (EntryFieldEngine): the engine does the rules,
+// the window only holds the widgets. Focus requests run after the running handler.
+
+#include "DocumentWindows.h"
+#include "EntryFieldEngine.h"
+#include "EntryFieldView.h"
+#include "EntryLayout.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+class frmEntry : public QWidget, public EntryFieldView, public DocumentMenuBar
+{
+    Q_OBJECT
+public:
+    // Unloads the open entry window (when it lets itself be closed), then builds one from
+    // gLayoutRecord and gFieldDefs and shows it: over the window `over` (covering it exactly, as its
+    // sibling) when given, else as a window of its own sized to its controls. Returns the window, or
+    // nullptr when the build failed (the message has been shown) or the old window stayed open.
+    static frmEntry *Load(QWidget *over = nullptr, EntryHost *host = nullptr);
+    static frmEntry *instance();
+    // Closes the open entry window subject to its closing rule; true when none is open afterwards.
+    static bool Unload();
+
+    ~frmEntry() override;
+
+    EntryFieldEngine &engine() { return *m_engine; }
+
+    // Controls, addressed by field number (labels by layout attribute).
+    QMap<int, QLabel *> lblDisp;
+    QMap<int, QLineEdit *> txtEntry;
+    QMap<int, QComboBox *> cboEntry;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QPushButton *cmdDelete = nullptr;
+    QPushButton *cmdHelp = nullptr;
+    QPushButton *cmdExit = nullptr;
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFileSave = nullptr;
+    QAction *mnuFileCancel = nullptr;
+    QAction *mnuFileDelete = nullptr;
+    QAction *mnuFileExit = nullptr;
+    QMenu *mnuOptions = nullptr;
+    QAction *mnuOptHelp = nullptr;
+    QAction *mnuOptLocate = nullptr;
+    QAction *mnuOptList = nullptr;
+
+    // Twips of the window's grid to pixels.
+    int Px(int twips) const;
+
+    // EntryFieldView
+    bool HasControl(int field, const QString &kind) const override;
+    QString ControlText(int field, const QString &kind) const override;
+    void SetControlText(int field, const QString &text) override;
+    void SelectComboText(int field, const QString &text) override;
+    bool IsControlEnabled(int field, const QString &kind) const override;
+    void SetControlEnabled(int field, const QString &kind, bool enabled) override;
+    void RequestFocus(int field, const QString &kind) override;
+
+    // DocumentMenuBar
+    QList<QAction *> MenuBarActions() const override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    frmEntry(QWidget *parent, EntryHost &host);
+
+    void createDesignControls();
+    // The construction; false when it stopped (the message has been shown).
+    bool Form_Load(QWidget *over);
+    void createControl(const EntryControl &c);
+    void refuseCharacters(int field, QLineEdit *box, const QString &before);
+
+    std::unique_ptr<ChannelEntryHost> m_ownHost;
+    std::unique_ptr<EntryFieldEngine> m_engine;
+    QMap<int, QString> m_lastText; // per text box: the text before the last edit
+    double m_tpp = 15.0;
+
+    static QPointer<frmEntry> s_instance;
+};
+
+// The host messages' entry-screen operations (field access by mode, a field's text or choice, the
+// focus), served by the open entry window. Installed once by the program.
+void InstallEntryWindows();

@@ -1,0 +1,109 @@
+#pragma once
+// A field view over plain values and a host whose answers a test scripts, for the field engine.
+
+#include "EntryFieldView.h"
+#include "MenuGlobals.h"
+#include "RecordNotation.h"
+
+#include <QMap>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace entrytest {
+
+struct FakeControl
+{
+    QString kind = QStringLiteral("T");
+    QString text;          // text box text, or the selected item's text
+    QStringList items;     // combo items
+    bool enabled = true;
+};
+
+class FakeView : public EntryFieldView
+{
+public:
+    QMap<int, FakeControl> controls;
+    std::vector<int> focusRequests;
+
+    bool HasControl(int field, const QString &kind) const override
+    {
+        return controls.contains(field) && controls[field].kind == kind;
+    }
+    QString ControlText(int field, const QString &) const override { return controls.value(field).text; }
+    void SetControlText(int field, const QString &text) override { controls[field].text = text; }
+    void SelectComboText(int field, const QString &text) override
+    {
+        FakeControl &c = controls[field];
+        c.text = c.items.contains(text) ? text : QString();
+    }
+    bool IsControlEnabled(int field, const QString &) const override { return controls.value(field).enabled; }
+    void SetControlEnabled(int field, const QString &, bool enabled) override { controls[field].enabled = enabled; }
+    void RequestFocus(int field, const QString &) override { focusRequests.push_back(field); }
+};
+
+// Records every exchange; case logic answers through caseLogic (which sees gCaseLabel, gCaseValue
+// and may change them and the records), reads from files (file -> key -> record).
+class FakeHost : public EntryHost
+{
+public:
+    struct Exchange { QString field, label, value; };
+    std::vector<Exchange> exchanges;
+    std::function<CaseReply(const QString &field)> caseLogic;
+    QMap<QString, QMap<QString, QString>> files;
+    QStringList reads;
+    std::vector<QStringList> writes;
+    bool writeSucceeds = true;
+
+    CaseReply SendCaseLogic(const QString &field) override
+    {
+        exchanges.push_back({field, gCaseLabel, gCaseValue});
+        return caseLogic ? caseLogic(field) : CaseReply::Answered;
+    }
+    bool ReadRecord(const QString &file, const QString &key) override
+    {
+        reads << file + QLatin1Char(' ') + key;
+        gReadFailed = !files.value(file).contains(key);
+        gReadResult = gReadFailed ? QString() : files[file][key];
+        gReadError = gReadFailed ? QStringLiteral("not on file") : QString();
+        return !gReadFailed;
+    }
+    bool WriteRecord(const QString &file, const QString &key, const QString &record, const QString &lock) override
+    {
+        writes.push_back({file, key, record, lock});
+        return writeSucceeds;
+    }
+    QStringList labels() const
+    {
+        QStringList l;
+        for (const auto &e : exchanges)
+            l << e.label;
+        return l;
+    }
+};
+
+// A field definition: value 1 = position code, then the values named by number.
+inline QString Def(const char *position, const QMap<int, const char *> &values = {})
+{
+    QStringList v(26);
+    v[0] = QString::fromLatin1(position);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        v[it.key() - 1] = R(it.value());
+    while (v.size() > 1 && v.back().isEmpty())
+        v.removeLast();
+    return v.join(QChar(253));
+}
+
+// gFieldDefs from definitions of fields 2, 3, ... with the focus order first.
+inline QString Defs(const QString &order, const QMap<int, QString> &defs)
+{
+    QStringList a(81);
+    a[0] = R(order.toLatin1().constData());
+    for (auto it = defs.begin(); it != defs.end(); ++it)
+        a[it.key() - 1] = it.value();
+    while (a.size() > 1 && a.back().isEmpty())
+        a.removeLast();
+    return a.join(QChar(254));
+}
+
+} // namespace entrytest
