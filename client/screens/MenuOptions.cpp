@@ -37,7 +37,14 @@ EntryScreenOps &entryScreen()
     return ops;
 }
 
-bool EntryScreenHoldsRecord() { return gEntryScreenOpen && !gRecordKey.isEmpty(); }
+bool EntryScreenHoldsRecord()
+{
+    if (!gEntryScreenOpen)
+        return false;
+    if (entryScreen().HoldsRecord)
+        return entryScreen().HoldsRecord();
+    return !gRecordKey.isEmpty();
+}
 
 void RunMenuOption()
 {

@@ -38,14 +38,15 @@ struct EntryScreenOps
     std::function<bool()> Close;
     // Loads frmEntry from gLayoutRecord and gFieldDefs and shows it, modeless.
     std::function<void()> Show;
-    // Gives the open entry window the option menu's place (geometry in the main window's document
-    // area, in pixels).
-    std::function<void(int left, int top, int width, int height)> Place;
+    // Gives the open entry window the option menu's place.
+    std::function<void()> Place;
+    // The open entry window is working on a record and would refuse to unload.
+    std::function<bool()> HoldsRecord;
 };
 EntryScreenOps &entryScreen();
 
-// True when the open entry window is working on a record (its key has been accepted), which it
-// would not give up by unloading.
+// True when the open entry window is working on a record, which it would not give up by
+// unloading (asked of the window when it says; else: a record key has been accepted).
 bool EntryScreenHoldsRecord();
 
 void RunMenuOption();

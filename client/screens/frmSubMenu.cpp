@@ -12,6 +12,7 @@
 #include "UiServices.h"
 #include "Utilities.h"
 #include "frmAbout.h"
+#include "frmEntry.h"
 #include "frmTelnet.h"
 #include "mdiMain.h"
 
@@ -336,7 +337,7 @@ void frmSubMenu::LayoutMenuForm()
     if (m_subWindow->geometry() != wanted)
         m_subWindow->setGeometry(wanted);
     if (gEntryScreenOpen && entryScreen().Place)
-        entryScreen().Place(wanted.left(), wanted.top(), wanted.width(), wanted.height());
+        entryScreen().Place();
 }
 
 void frmSubMenu::ShowModeless()
@@ -518,4 +519,16 @@ void InstallMenuWindow()
     static MenuWindow window;
     documentWindows().MenuWindow = &window;
     documentWindows().UnloadMenu = [] { frmSubMenu::unload(); };
+    // An entry screen opened from the menu covers the menu window and follows its size.
+    EntryScreenOps &entry = entryScreen();
+    entry.Close = [] { return frmEntry::Unload(); };
+    entry.Show = [] { frmEntry::Load(frmSubMenu::isLoaded() ? &frmSubMenu::instance() : nullptr); };
+    entry.Place = [] {
+        if (frmEntry *open = frmEntry::instance(); open && frmSubMenu::isLoaded())
+            open->setGeometry(frmSubMenu::instance().geometry());
+    };
+    entry.HoldsRecord = [] {
+        frmEntry *open = frmEntry::instance();
+        return open && !open->mnuFileExit->isEnabled();
+    };
 }

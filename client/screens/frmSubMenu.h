@@ -106,5 +106,6 @@ private:
 };
 
 // Installs the option menu as the main window's menu family of host operations
-// (documentWindows().MenuWindow) and its unload (documentWindows().UnloadMenu).
+// (documentWindows().MenuWindow) and its unload (documentWindows().UnloadMenu), and the entry
+// window as the one that the menu's options open (entryScreen()).
 void InstallMenuWindow();

@@ -9,6 +9,7 @@
 #include "TelnetControl.h"
 #include "TestSupport.h"
 #include "UiServices.h"
+#include "frmEntry.h"
 #include "frmSubMenu.h"
 #include "frmTelnet.h"
 #include "mdiMain.h"
@@ -155,6 +156,28 @@ TEST_F(MenuAgainstHostSim, AnEntryScreenOptionMakesItsRequestsInOrder)
     EXPECT_TRUE(gFieldDefs.startsWith(QStringLiteral("2") + gVM + QStringLiteral("3")));
     EXPECT_TRUE(gLayoutRecord.contains(QStringLiteral("Customer number")));
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(MenuAgainstHostSim, TheDemoScreensOpenInTheEntryWindowOverTheMenu)
+{
+    InstallMenuWindow(); // the real entry window behind the opening
+    choose(0, 0);        // Customer maintenance
+    ASSERT_TRUE(waitUntil([] { return frmEntry::instance() != nullptr; }, kStepMs)) << ui.boxTexts().join("|").toStdString();
+    frmEntry *customers = frmEntry::instance();
+    EXPECT_TRUE(gEntryScreenOpen);
+    EXPECT_EQ(customers->parentWidget(), menu().parentWidget());
+    EXPECT_EQ(customers->geometry(), menu().geometry());
+    EXPECT_TRUE(customers->txtEntry.contains(2)); // the key field
+    EXPECT_TRUE(customers->cboEntry.contains(8)); // fixed choices
+    EXPECT_EQ(gFirstKeyField, 2);
+
+    // The next screen replaces it once its records have arrived.
+    menu().tabMenu->setCurrentIndex(1);
+    choose(1, 0); // Order entry
+    ASSERT_TRUE(waitUntil([] { return gScreenId == QLatin1String("OE.ORDER") && frmEntry::instance(); }, kStepMs));
+    ASSERT_TRUE(waitUntil([&] { return frmEntry::instance() != customers; }, kStepMs));
+    EXPECT_TRUE(frmEntry::instance()->cboEntry.contains(6));
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join("|").toStdString();
 }
 
 TEST_F(MenuAgainstHostSim, BackTclAndLogoffAsTheHostTakesThem)
