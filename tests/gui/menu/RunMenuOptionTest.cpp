@@ -31,6 +31,14 @@ protected:
         RunMenuOption();
         waitIdle();
     }
+    // An entry window is open on the order screen.
+    static void orderScreenOpen()
+    {
+        gEntryScreenOpen = true;
+        gScreenId = QStringLiteral("OE.ORDER");
+        gDataFile = QStringLiteral("ORDERS");
+        gCaseProgram = QStringLiteral("OE.CASE");
+    }
     static QStringList openingRequests()
     {
         return {"READ{FS}DICTIONARY{FS}AR.CUST",
@@ -139,19 +147,13 @@ TEST_F(RunOption, AFailedStepStopsTheOpeningWithTheHostsText)
 
 TEST_F(RunOption, AnOpenEntryWindowIsReplacedOnlyAfterEveryRequestSucceeded)
 {
-    gEntryScreenOpen = true;
-    gScreenId = QStringLiteral("OE.ORDER");
-    gDataFile = QStringLiteral("ORDERS");
-    gCaseProgram = QStringLiteral("OE.CASE");
+    orderScreenOpen();
     run("AR.CUST");
     EXPECT_EQ(log, openingRequests() << "close entry"
                                      << "show entry");
 
     // A failed opening leaves the open window with its own screen.
-    gEntryScreenOpen = true;
-    gScreenId = QStringLiteral("OE.ORDER");
-    gDataFile = QStringLiteral("ORDERS");
-    gCaseProgram = QStringLiteral("OE.CASE");
+    orderScreenOpen();
     answers[QStringLiteral("READ{FS}DICT BPAR{FS}AR*CUST")] = QStringLiteral("~ERRORMSG~{FS}gone");
     log.clear();
     run("AR.CUST");
@@ -164,10 +166,8 @@ TEST_F(RunOption, AnOpenEntryWindowIsReplacedOnlyAfterEveryRequestSucceeded)
 
 TEST_F(RunOption, AnEntryWindowHoldingARecordIsNotReplaced)
 {
-    gEntryScreenOpen = true;
+    orderScreenOpen();
     gRecordKey = QStringLiteral("O1");
-    gScreenId = QStringLiteral("OE.ORDER");
-    gDataFile = QStringLiteral("ORDERS");
     run("AR.CUST");
     // Only the option's own DICTIONARY read went out; nothing of the opening.
     EXPECT_EQ(log, QStringList{"READ{FS}DICTIONARY{FS}AR.CUST"});
@@ -175,6 +175,7 @@ TEST_F(RunOption, AnEntryWindowHoldingARecordIsNotReplaced)
     EXPECT_TRUE(ui.boxes[0].text.contains(QLatin1String("Finish or cancel")));
     EXPECT_EQ(gScreenId, "OE.ORDER");
     EXPECT_EQ(gDataFile, "ORDERS");
+    EXPECT_EQ(gCaseProgram, "OE.CASE");
     // A terminal option is still run.
     log.clear();
     run("LIST CUSTOMERS");
