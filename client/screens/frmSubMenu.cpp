@@ -194,6 +194,11 @@ frmSubMenu::frmSubMenu()
     bar->addWidget(cmdTcl);
     layout->addWidget(SSFrame1);
 
+    // Help, Logoff and Back share their access keys with the menu bar's Help, Logoff and
+    // Bookmarks. Two owners of one key would each only take the focus; the menu bar keeps them.
+    for (QPushButton *shared : {cmdHelp, cmdLogoff, cmdBack})
+        shared->setShortcut(QKeySequence());
+
     connect(cmdDo, &QPushButton::clicked, this, &frmSubMenu::cmdDo_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmSubMenu::cmdHelp_Click);
     connect(cmdLogoff, &QPushButton::clicked, this, &frmSubMenu::cmdLogoff_Click);

@@ -122,4 +122,24 @@ TEST_F(MenuOnDesktop, ButtonsAndTheMenuBar)
     EXPECT_EQ(gActiveWindow, "TELNET");
 }
 
+TEST_F(MenuOnDesktop, AccessKeysSharedWithTheMenuBarOpenTheMenuBar)
+{
+    REQUIRE_REAL_DESKTOP();
+    int bookmarks = 0;
+    documentWindows().RunBookMark = [&] { ++bookmarks; };
+    desktop::Keys(QStringLiteral("alt+b"));
+    waitIdle();
+    EXPECT_EQ(bookmarks, 1);
+    EXPECT_EQ(gBookmarkSource, "MENU");
+    EXPECT_EQ(log, QStringList{}); // not Back
+
+    // Alt+L logs off (menu bar and button do the same); the user answers Yes.
+    ui.boxAnswers = {services::MsgResult::Yes};
+    desktop::Keys(QStringLiteral("alt+l"));
+    waitIdle();
+    EXPECT_EQ(log, QStringList{"line OFF{CR}"});
+    EXPECT_FALSE(frmSubMenu::isLoaded());
+}
+
 } // namespace
+
