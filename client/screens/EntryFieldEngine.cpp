@@ -370,7 +370,9 @@ void EntryFieldEngine::ShowRecord()
         QString value = Attr(gScreenRecord, i);
         if (runFieldHook(i, QStringLiteral("bo_"), int(FieldDef::Hook::BeforeOutput), value))
             value = gCaseValue;
-        if (!value.isEmpty() || !newRecord)
+        // A read record's empty value clears what the previous record left in the field; fields
+        // not stored in the record (translation displays) keep what they show.
+        if (!value.isEmpty() || (!newRecord && MapOf(def)))
             ShowFieldValue(value, i);
     }
 }

@@ -52,9 +52,9 @@ public:
     // "AfterWrite" hook runs only after a successful write. false: the write failed (the reply path has
     // said why); the caller keeps the record open.
     bool SaveRecord();
-    // Shows every field's screen value through its before-output hook. An empty value clears the field
-    // of a record read from the file; while a new record is added (gNewRecord "Y") the field keeps
-    // what it shows.
+    // Shows every field's screen value through its before-output hook. An empty value clears a field
+    // stored in the record when the record was read from the file; while a new record is added
+    // (gNewRecord "Y") the field keeps what it shows, and so do fields not stored in the record.
     void ShowRecord();
     // Sets result false when a balance field holds anything but "" or "0".
     void CheckOpenBalance(bool &result) const;

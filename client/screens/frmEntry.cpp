@@ -211,7 +211,7 @@ bool frmEntry::Form_Load(QWidget *over)
         QRect used;
         for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             used |= child->geometry();
-        resize(used.right() + Px(240), used.bottom() + Px(240));
+        resize(used.right() + Px(240), used.bottom() + Px(360));
     }
     return true;
 }

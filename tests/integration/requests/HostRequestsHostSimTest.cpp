@@ -4,6 +4,7 @@
 
 #include "HostChannel.h"
 #include "HostRequests.h"
+#include "HostSession.h"
 #include "HostSim.h"
 #include "HostStates.h"
 #include "HostTerminal.h"
@@ -34,51 +35,7 @@ QString H(const char *text)
     return r;
 }
 
-// One terminal session: what a terminal window wires between its Telnet control and its channel,
-// without the window. Options are all refused; the simulator then starts the log-on by itself.
-class Session : public HostTerminal
-{
-public:
-    Session() : channel(*this, [](const QString &s) { return s; })
-    {
-        QObject::connect(&telnet, &TelnetControl::OnConnect, &channel, [this] { channel.Connected(); });
-        QObject::connect(&telnet, &TelnetControl::OnRecv, &channel, [this](const QString &data) {
-            if (data.isEmpty())
-                channel.ConnectionLost();
-            else
-                channel.Receive(data);
-        });
-        QObject::connect(&telnet, &TelnetControl::OnCmd, &channel, [this](int cmd, int opt, const QString &) {
-            if (cmd == TelnetControl::DO)
-                telnet.SendCmd(TelnetControl::WONT, opt);
-            else if (cmd == TelnetControl::WILL)
-                telnet.SendCmd(TelnetControl::DONT, opt);
-        });
-    }
-
-    void Display(const QString &text) override { screen += text; }
-    void Send(const QString &text) override { telnet.Send(text, false, 0); }
-
-    // Connects and logs on through the channel's log-on automation; true once the automation has
-    // answered both prompts and the host has accepted the user.
-    bool logOn(HostSim &sim, const QString &user, const QString &password)
-    {
-        telnet.RemotePort = sim.port();
-        gLoginString = QStringLiteral("login:");
-        gPwdString = QStringLiteral("Password:");
-        gSessionUser = user;
-        gSessionPassword = password;
-        gSendKeys.clear();
-        gRequestState = hoststate::Login;
-        telnet.Connect(QStringLiteral("127.0.0.1"));
-        return testsupport::waitUntil([&] { return gRequestState.isEmpty(); }, kStepMs)
-            && sim.waitForTranscript(QStringLiteral("login %1 accepted").arg(user), kStepMs);
-    }
-
-    TelnetControl telnet;
-    HostChannel channel;
-    QString screen;
-};
+using Session = testsupport::HostSession;
 
 class RequestsAgainstHostSim : public ::testing::Test
 {

@@ -1,13 +1,16 @@
 #pragma once
 // A field view over plain values and a host whose answers a test scripts, for the field engine.
 
+#include "EntryFieldEngine.h"
 #include "EntryFieldView.h"
 #include "MenuGlobals.h"
 #include "RecordNotation.h"
+#include "UiServices.h"
 
 #include <QMap>
 #include <QStringList>
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace entrytest {
@@ -105,5 +108,23 @@ inline QString Defs(const QString &order, const QMap<int, QString> &defs)
         a.removeLast();
     return a.join(QChar(254));
 }
+
+// The field engine on a fake view and host, with scripted message boxes and fresh shared state.
+class EngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        InitDelimiters();
+    }
+    void TearDown() override { ResetGlobals(); }
+
+    FakeView view;
+    FakeHost host;
+    services::ScriptedUi ui;
+    services::ScopedUi scoped{&ui};
+    EntryFieldEngine engine{view, host};
+};
 
 } // namespace entrytest

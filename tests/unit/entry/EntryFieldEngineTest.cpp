@@ -11,16 +11,9 @@ using Reply = EntryHost::CaseReply;
 
 namespace {
 
-class Engine : public ::testing::Test
+class Engine : public EngineTest
 {
 protected:
-    void SetUp() override
-    {
-        ResetGlobals();
-        InitDelimiters();
-    }
-    void TearDown() override { ResetGlobals(); }
-
     // Installs the field lists for the given controls (number -> kind), in key order.
     void lists(std::initializer_list<std::pair<int, const char *>> fields, const char *roles = nullptr)
     {
@@ -35,12 +28,6 @@ protected:
         gFieldRoles = roles ? R(roles) : QString(QStringList(n.size()).join(gVM));
         gFieldCount = int(n.size());
     }
-
-    FakeView view;
-    FakeHost host;
-    services::ScriptedUi ui;
-    services::ScopedUi scoped{&ui};
-    EntryFieldEngine engine{view, host};
 };
 
 } // namespace

@@ -8,26 +8,7 @@
 
 using namespace entrytest;
 
-namespace {
-
-class Maps : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ResetGlobals();
-        InitDelimiters();
-    }
-    void TearDown() override { ResetGlobals(); }
-
-    FakeView view;
-    FakeHost host;
-    services::ScriptedUi ui;
-    services::ScopedUi scoped{&ui};
-    EntryFieldEngine engine{view, host};
-};
-
-} // namespace
+using Maps = EngineTest;
 
 // One field's load and save: position code, map, stored attribute, loaded piece, new screen value,
 // saved attribute.
@@ -139,13 +120,14 @@ TEST_F(Maps, ShowRecord)
                            {3, Def("0201051", {{2, "\\2"}, {4, "MR2"}})},
                            {4, Def("0301051", {{2, "\\3"}, {6, "BAL"}, {26, "NNNY"}})},
                            {5, Def("0499051", {{2, "\\4"}})},
-                           {6, Def("0501051", {{2, "\\5"}})}});
-    for (int f : {2, 3, 4, 5, 6})
+                           {6, Def("0501051", {{2, "\\5"}})},
+                           {7, Def("0601051", {{2, "\\\\\\\\\\4"}})}});
+    for (int f : {2, 3, 4, 5, 6, 7})
         view.controls[f].text = QStringLiteral("before");
-    gFieldNumbers = R("2]3]4]5]6");
-    gFieldKinds = R("T]T]T]T]T");
-    gFieldRoles = R("K]]]]");
-    gFieldCount = 5;
+    gFieldNumbers = R("2]3]4]5]6]7");
+    gFieldKinds = R("T]T]T]T]T]T");
+    gFieldRoles = R("K]]]]]D");
+    gFieldCount = 6;
     host.caseLogic = [](const QString &) {
         gCaseValue = QStringLiteral("shown ") + gCaseValue;
         return EntryHost::CaseReply::Answered;
@@ -157,6 +139,7 @@ TEST_F(Maps, ShowRecord)
     EXPECT_EQ(view.controls[4].text, "shown 7");
     EXPECT_EQ(view.controls[5].text, "before") << "row 99 is not shown";
     EXPECT_EQ(view.controls[6].text, "") << "an empty value of a read record clears the field";
+    EXPECT_EQ(view.controls[7].text, "before") << "a field not stored in the record keeps its text";
 
     // a new record keeps what the field shows
     view.controls[6].text = QStringLiteral("carried");
