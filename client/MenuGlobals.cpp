@@ -86,7 +86,7 @@ QString gMenuCodes;
 QString gShownMenuText;
 QString gShownMenuCodes;
 QString gMenuOption;
-QString gMenuCommand;
+std::array<std::array<QString, 101>, 101> gMenuCommand;
 QString gImagePath;
 QString gImageTop;
 QString gImageLeft;
@@ -221,7 +221,8 @@ void ResetGlobals()
     gShownMenuText.clear();
     gShownMenuCodes.clear();
     gMenuOption.clear();
-    gMenuCommand.clear();
+    for (auto &tab : gMenuCommand)
+        tab.fill(QString());
     gImagePath.clear();
     gImageTop.clear();
     gImageLeft.clear();

@@ -114,7 +114,8 @@ extern QString gMenuCodes;
 extern QString gShownMenuText;
 extern QString gShownMenuCodes;
 extern QString gMenuOption;
-extern QString gMenuCommand;
+// Code of the option at (tab, list position), both counted from 0; rebuilt by every BuildMenu.
+extern std::array<std::array<QString, 101>, 101> gMenuCommand;
 extern QString gImagePath;
 extern QString gImageTop;
 extern QString gImageLeft;

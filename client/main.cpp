@@ -4,6 +4,7 @@
 #include "frmFaxSettings.h"
 #include "frmAbout.h"
 #include "frmEntry.h"
+#include "frmSubMenu.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Dravick"));
     QApplication::setWindowIcon(QIcon(ProgramLogo()));
     documentWindows().ShowFaxSettings = [] { ShowFaxSettings(); };
+    InstallMenuWindow();
     InstallEntryWindows();
     Main();
     return app.exec();

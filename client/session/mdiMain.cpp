@@ -124,6 +124,8 @@ mdiMain::mdiMain()
 
 mdiMain::~mdiMain()
 {
+    // The document area still announces activations while its windows go down with it.
+    disconnect(mdiArea, nullptr, this, nullptr);
     if (s_instance == this)
         s_instance = nullptr;
 }
