@@ -20,8 +20,10 @@ void xdotool(const QStringList &args)
     QApplication::sync(); // every request of ours (maps, raises) reaches the server first
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
-    // The program keeps serving its events while xdotool talks to the server.
-    while (!p.waitForFinished(10))
+    // The program keeps serving its events while xdotool talks to the server. The input may open
+    // a modal window whose own event loop sees xdotool end, after which waitForFinished only
+    // reports that nothing runs any more.
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(10))
         QApplication::processEvents();
 }
 

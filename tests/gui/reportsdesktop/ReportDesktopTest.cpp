@@ -1,0 +1,147 @@
+// The report viewer, its print and the export windows as a user meets them: menus opened from the
+// main window's menu bar with the keyboard, the real printer dialog, typing into the editor.
+#include "RealCups.h"
+#include "RealDesktop.h"
+#include "ReportFixture.h"
+#include "ReportLines.h"
+#include "SessionSettings.h"
+#include "frmExpParm.h"
+#include "frmExpSel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// Runs act once a modal window of type T is up and active (it runs its own event loop, so the
+// test's next step must be waiting for it).
+template <typename T>
+void whenModal(std::function<void(T *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!w || !w->isActiveWindow())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        desktop::Settle(200);
+        act(w);
+    });
+    timer->start();
+}
+
+} // namespace
+
+class ReportDesktop : public ReportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        // The real printer dialog; the printer itself writes a PDF file.
+        setPrinterDialogs(nullptr);
+    }
+
+    void captureReport(const QStringList &lines)
+    {
+        openConnected();
+        telnet->hostSends(frame({QStringLiteral("~CAPTURE-ON~"), QString(), QString(), QString()}));
+        settle();
+        telnet->hostSends(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        settle();
+        telnet->hostSends(frame({QStringLiteral("~CAPTURE-OFF~")}));
+        settle();
+    }
+};
+
+TEST_F(ReportDesktop, ViewerPrintsAndClosesFromTheMenuBar)
+{
+    REQUIRE_REAL_DESKTOP();
+    const QStringList lines{QStringLiteral("ACME SUPPLY CO            STOCK REPORT"), QStringLiteral("ITEM   DESCRIPTION     QTY"),
+                            QStringLiteral("A-100  WIDGET, BLUE      12"), QStringLiteral("B-220  GASKET \xe9t\xe9        3")};
+    captureReport(lines);
+    ASSERT_TRUE(frmReport::isLoaded());
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+    desktop::Settle(300);
+    desktop::Screenshot(QStringLiteral("report-viewer"));
+
+    bool dialogSeen = false;
+    whenModal<QPrintDialog>([&](QPrintDialog *) {
+        dialogSeen = true;
+        desktop::Screenshot(QStringLiteral("report-print-dialog"));
+        desktop::Keys(QStringLiteral("Return"));
+    });
+    desktop::Keys(QStringLiteral("alt+f p"));
+    desktop::Settle(300);
+    EXPECT_TRUE(dialogSeen);
+    ASSERT_EQ(pdf.files.size(), 1);
+    // Text extraction keeps the words of a line, not the width of the gaps between them.
+    const QString text = testsupport::PdfText(pdf.files[0]).simplified();
+    for (const QString &l : lines)
+        EXPECT_TRUE(text.contains(l.simplified())) << l.toStdString() << " in " << text.toStdString();
+
+    desktop::Keys(QStringLiteral("alt+f x"));
+    settle();
+    EXPECT_FALSE(frmReport::isLoaded());
+    frmTelnet &t = frmTelnet::instance();
+    EXPECT_TRUE(t.isEnabled() && mdiMain::instance().pnlButtons->isEnabled() && t.mnuBookMarks->isEnabled());
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ReportDesktop, ExportLinesTypedIntoTheEditorAreSavedAndChosenFrom)
+{
+    REQUIRE_REAL_DESKTOP();
+    ASSERT_TRUE(testsupport::writeFile(gSettingsFile, "[TELNET]\r\nHostName=pick1\r\n"));
+    captureReport({QStringLiteral("REPORT LINE")});
+    ASSERT_TRUE(frmReport::isLoaded());
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+
+    bool editorSeen = false;
+    whenModal<frmExpParm>([&](frmExpParm *w) {
+        editorSeen = true;
+        desktop::Click(w->txtDesc);
+        desktop::Type(QStringLiteral("Spreadsheet"));
+        desktop::Keys(QStringLiteral("Tab"));
+        desktop::Type(QStringLiteral("sheet --read @"));
+        desktop::Keys(QStringLiteral("alt+a"));
+        desktop::Click(w->txtDesc);
+        desktop::Type(QStringLiteral("Mail"));
+        desktop::Click(w->txtCmd);
+        desktop::Type(QStringLiteral("mail -a @"));
+        desktop::Click(w->cmdAdd);
+        desktop::Settle(200);
+        desktop::Screenshot(QStringLiteral("export-parameters"));
+        desktop::Keys(QStringLiteral("alt+s"));
+    });
+    desktop::Keys(QStringLiteral("alt+o e"));
+    desktop::Settle(300);
+    ASSERT_TRUE(editorSeen);
+    EXPECT_EQ(gExpList[0], line("Spreadsheet", "sheet --read @", true));
+    EXPECT_EQ(gExpList[1], line("Mail", "mail -a @"));
+    EXPECT_TRUE(testsupport::readFile(gSettingsFile).contains("ExpList1=  Mail"));
+
+    // File > Export: the save dialog (scripted), then the choice of line with the keyboard.
+    const QString target = work.filePath(QStringLiteral("out dir/jan.txt"));
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    ui.fileAnswers = {target};
+    bool choiceSeen = false;
+    whenModal<frmExpSel>([&](frmExpSel *w) {
+        choiceSeen = true;
+        desktop::Screenshot(QStringLiteral("export-options"));
+        EXPECT_TRUE(w->lstOptions->hasFocus());
+        desktop::Keys(QStringLiteral("Down Return"));
+    });
+    desktop::Keys(QStringLiteral("alt+f e"));
+    desktop::Settle(300);
+    ASSERT_TRUE(choiceSeen);
+    ASSERT_EQ(programs.calls.size(), 1u);
+    EXPECT_EQ(services::SplitCommandLine(programs.calls[0].commandLine), (QStringList{"mail", "-a", target}));
+    EXPECT_EQ(testsupport::readFile(target), "REPORT LINE\r\n");
+}
