@@ -64,18 +64,13 @@ QString runTool(const QString &program, const QStringList &args)
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-// The cups-pdf driver, taking PDF as it comes: the backend's ghostscript rewrites it as is, so the
-// fonts and text of the printed document reach the output unchanged.
+// The cups-pdf driver as Debian ships it.
 QByteArray queuePpd()
 {
     QFile f(QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"));
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     QByteArray ppd = f.readAll();
-    const qsizetype at = ppd.indexOf("*PCFileName:");
-    if (at < 0)
-        return QByteArray();
-    ppd.insert(at, "*cupsFilter: \"application/pdf 0 -\"\n");
     return ppd;
 }
 
@@ -117,9 +112,11 @@ QString RealCups::errorLog() const
         return QString();
     QFile f(d->path(QStringLiteral("log/error_log")));
     QString text = f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
-    QFile b(d->path(QStringLiteral("log/cups-pdf_log")));
-    if (b.open(QIODevice::ReadOnly))
-        text += QStringLiteral("\n--- cups-pdf ---\n") + QString::fromLocal8Bit(b.readAll());
+    for (const QFileInfo &log : QDir(d->path(QStringLiteral("log"))).entryInfoList({QStringLiteral("cups-pdf*")}, QDir::Files)) {
+        QFile b(log.absoluteFilePath());
+        if (b.open(QIODevice::ReadOnly))
+            text += QStringLiteral("\n--- %1 ---\n").arg(log.fileName()) + QString::fromLocal8Bit(b.readAll());
+    }
     return text;
 }
 
@@ -160,7 +157,7 @@ bool RealCups::start(int timeoutMs)
                              "/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
                              "FileDevice No\nSandboxing Relaxed\n";
     const QByteArray conf = "Listen 127.0.0.1:" + QByteArray::number(d->port) +
-                            "\nBrowsing No\nWebInterface No\nLogLevel info\nDefaultAuthType None\n"
+                            "\nBrowsing No\nWebInterface No\nLogLevel info\nDefaultAuthType None\nPreserveJobFiles Yes\n"
                             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                             "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
     const QByteArray printers = "<DefaultPrinter " + d->queue.toLatin1() +
@@ -257,6 +254,17 @@ QStringList RealCups::waitForPdfs(int count, int timeoutMs)
             return done;
         QThread::msleep(200);
     }
+}
+
+QStringList RealCups::jobDocuments() const
+{
+    QStringList out;
+    if (!d->dir)
+        return out;
+    // Spool files are named d<job>-<document>; the job numbers have a fixed width.
+    for (const QFileInfo &f : QDir(d->path(QStringLiteral("spool"))).entryInfoList({QStringLiteral("d*")}, QDir::Files, QDir::Name))
+        out << f.absoluteFilePath();
+    return out;
 }
 
 QString PdfText(const QString &pdf)

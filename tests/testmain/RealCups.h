@@ -42,6 +42,9 @@ public:
     // Waits until the queue has written count PDF files (each complete) and returns them, oldest
     // first; fewer on time-out. The daemon's error log is in reason() then.
     QStringList waitForPdfs(int count, int timeoutMs = 30000);
+    // The documents of the jobs as the service received them, oldest first (the service keeps
+    // them): what the client sent, before the queue's filters converted it.
+    QStringList jobDocuments() const;
     // The daemon's error log so far (for failure messages).
     QString errorLog() const;
 
