@@ -16,29 +16,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-
-// Runs act once a modal window of type T is up and active (it runs its own event loop, so the
-// test's next step must be waiting for it).
-template <typename T>
-void whenModal(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!w || !w->isActiveWindow())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        desktop::Settle(200);
-        act(w);
-    });
-    timer->start();
-}
-
-} // namespace
-
 class ReportDesktop : public ReportFixture
 {
 protected:
@@ -73,7 +50,7 @@ TEST_F(ReportDesktop, ViewerPrintsAndClosesFromTheMenuBar)
     desktop::Screenshot(QStringLiteral("report-viewer"));
 
     bool dialogSeen = false;
-    whenModal<QPrintDialog>([&](QPrintDialog *) {
+    desktop::WhenModal<QPrintDialog>([&](QPrintDialog *) {
         dialogSeen = true;
         desktop::Screenshot(QStringLiteral("report-print-dialog"));
         desktop::Keys(QStringLiteral("Return"));
@@ -104,7 +81,7 @@ TEST_F(ReportDesktop, ExportLinesTypedIntoTheEditorAreSavedAndChosenFrom)
     ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
 
     bool editorSeen = false;
-    whenModal<frmExpParm>([&](frmExpParm *w) {
+    desktop::WhenModal<frmExpParm>([&](frmExpParm *w) {
         editorSeen = true;
         desktop::Click(w->txtDesc);
         desktop::Type(QStringLiteral("Spreadsheet"));
@@ -132,7 +109,7 @@ TEST_F(ReportDesktop, ExportLinesTypedIntoTheEditorAreSavedAndChosenFrom)
     QDir().mkpath(QFileInfo(target).absolutePath());
     ui.fileAnswers = {target};
     bool choiceSeen = false;
-    whenModal<frmExpSel>([&](frmExpSel *w) {
+    desktop::WhenModal<frmExpSel>([&](frmExpSel *w) {
         choiceSeen = true;
         desktop::Screenshot(QStringLiteral("export-options"));
         EXPECT_TRUE(w->lstOptions->hasFocus());

@@ -36,22 +36,6 @@ namespace {
 
 constexpr int kStepMs = 10000;
 
-template <typename T>
-void whenModal(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!w || !w->isActiveWindow())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        desktop::Settle(200);
-        act(w);
-    });
-    timer->start();
-}
 
 // The queue's PDF goes through PostScript, which keeps the glyphs but not which character each
 // one stands for, so its text cannot be read back; it must be a PDF of its own with a text layer.
@@ -146,7 +130,7 @@ TEST_F(ReportsAgainstHostSim, ViewerAndHostPrintingReachTheSystemPrintService)
 
     // File > Print: the printer dialog offers the print service's default queue; Return prints.
     QString offered;
-    whenModal<QPrintDialog>([&](QPrintDialog *d) {
+    desktop::WhenModal<QPrintDialog>([&](QPrintDialog *d) {
         offered = d->printer()->printerName();
         desktop::Screenshot(QStringLiteral("report-print-cups"));
         desktop::Keys(QStringLiteral("Return"));
