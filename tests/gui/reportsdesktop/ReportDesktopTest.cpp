@@ -7,8 +7,10 @@
 #include "SessionSettings.h"
 #include "frmExpParm.h"
 #include "frmExpSel.h"
+#include "frmPrintStatus.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -121,4 +123,39 @@ TEST_F(ReportDesktop, ExportLinesTypedIntoTheEditorAreSavedAndChosenFrom)
     ASSERT_EQ(programs.calls.size(), 1u);
     EXPECT_EQ(services::SplitCommandLine(programs.calls[0].commandLine), (QStringList{"mail", "-a", target}));
     EXPECT_EQ(testsupport::readFile(target), "REPORT LINE\r\n");
+}
+
+TEST_F(ReportDesktop, PrinterSetupFromTheTerminalMenuAndTheStatusWindow)
+{
+    REQUIRE_REAL_DESKTOP();
+    openConnected();
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+    desktop::Settle(200);
+
+    // Options > Printer Setup of the terminal window: the setup form on the shared printer.
+    QString title, okText;
+    desktop::WhenModal<QPrintDialog>([&](QPrintDialog *d) {
+        title = d->windowTitle();
+        for (QPushButton *b : d->findChildren<QPushButton *>())
+            if (b->isDefault())
+                okText = b->text();
+        desktop::Screenshot(QStringLiteral("printer-setup"));
+        desktop::Keys(QStringLiteral("Escape"));
+    });
+    desktop::Keys(QStringLiteral("alt+o s"));
+    desktop::Settle(200);
+    EXPECT_EQ(title, "Printer Setup");
+    EXPECT_EQ(okText, "OK") << "nothing prints from the setup form";
+    EXPECT_TRUE(pdf.files.isEmpty() || !QFile::exists(pdf.files[0]));
+
+    // The status window of a print, closed early with its OK button.
+    frmPrintStatus status;
+    status.ShowNow();
+    status.SetPrinterText(QStringLiteral("vtpdf\nFont Name: DejaVu Sans Mono\nFont Size: 10.5"));
+    ASSERT_TRUE(desktop::WaitExposed(&status));
+    desktop::Settle(200);
+    desktop::Screenshot(QStringLiteral("print-status"));
+    EXPECT_EQ(status.Label1->text(), "Now printing To:");
+    desktop::Click(status.cmdOK);
+    EXPECT_FALSE(status.isVisible());
 }
