@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <csignal>
@@ -252,7 +253,7 @@ QStringList RealCups::waitForPdfs(int count, int timeoutMs)
         }
         if (done.size() >= count || deadline.hasExpired())
             return done;
-        QThread::msleep(200);
+        QTest::qWait(200); // the client goes on receiving and printing meanwhile
     }
 }
 

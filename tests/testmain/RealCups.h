@@ -40,7 +40,7 @@ public:
     qint64 daemonPid() const;
 
     // Waits until the queue has written count PDF files (each complete) and returns them, oldest
-    // first; fewer on time-out. The daemon's error log is in reason() then.
+    // first; fewer on time-out. The event loop runs meanwhile.
     QStringList waitForPdfs(int count, int timeoutMs = 30000);
     // The documents of the jobs as the service received them, oldest first (the service keeps
     // them): what the client sent, before the queue's filters converted it.

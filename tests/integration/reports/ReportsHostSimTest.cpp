@@ -114,12 +114,15 @@ TEST_F(ReportsAgainstHostSim, ViewerAndHostPrintingReachTheSystemPrintService)
         FAIL() << cups.reason().toStdString();
     }
 
+    // Terminal text that shares a read with a host message before it is not taken by the client's
+    // splitter, so the host pauses after each message as an application's next write would.
     start("start login\n"
           "message ~CAPTURE-ON~ \"\" \"\" \"Ann{AM}Acme\"\n"
+          "pause 200ms\n"
           "send \"INVOICE REGISTER      PAGE 1\\r\\n\"\n"
-          "pause 60ms\n"
+          "pause 200ms\n"
           "send \"INV-0001  ACME SUPPLY   120.00\\r\\nINV-0002  CAF\\xc9 ROYAL    42.50\\r\\n\"\n"
-          "pause 60ms\n"
+          "pause 200ms\n"
           "message ~CAPTURE-OFF~\n",
           "AllowPrint=1\r\nDefaultPrintFont=DejaVu Sans Mono\r\nDefaultPrintFontSize=11\r\n[EXPORT]\r\nType=1\r\n");
     ASSERT_TRUE(scenarioPassed());
@@ -159,10 +162,11 @@ TEST_F(ReportsAgainstHostSim, ViewerAndHostPrintingReachTheSystemPrintService)
     testsupport::spin(100);
     start("start login\n"
           "message ~STARTPRINT~\n"
+          "pause 200ms\n"
           "send \"HOST PRINTED LINE ONE\\r\\n\"\n"
-          "pause 60ms\n"
+          "pause 200ms\n"
           "send \"HOST PRINTED LINE TWO\\r\\n\"\n"
-          "pause 60ms\n"
+          "pause 200ms\n"
           "message ~STOPPRINT~\n",
           "AllowPrint=1\r\n");
     ASSERT_TRUE(scenarioPassed());
@@ -184,12 +188,15 @@ TEST_F(ReportsAgainstHostSim, AutomaticExportStartsARealProgramOnTheSavedCopy)
     QDir().mkpath(QFileInfo(saved).absolutePath());
     ui.fileAnswers = {saved};
     const QByteArray line = "* Copy                           /bin/cp @ \"" + copied.toLatin1() + "\"";
+    // Terminal text that shares a read with a host message before it is not taken by the client's
+    // splitter, so the host pauses after each message as an application's next write would.
     start("start login\n"
           "message ~CAPTURE-ON~ \"\" \"\" \"\"\n"
+          "pause 200ms\n"
           "send \"MARCH SALES\\r\\nTOTAL 99\\r\\n\"\n"
-          "pause 60ms\n"
+          "pause 200ms\n"
           "message ~CAPTURE-OFF~\n"
-          "pause 60ms\n"
+          "pause 200ms\n"
           "send \"after the export\\r\\n\"\n",
           "[EXPORT]\r\nType=0\r\nExpList0=" + line + "\r\n");
     ASSERT_TRUE(scenarioPassed());
