@@ -2,13 +2,14 @@
 
 #include "Printing.h"
 
-#include <QPushButton>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 #include <charconv>
 #include <memory>
@@ -56,6 +57,12 @@ QPrinter &SharedPrinter()
         // No printer installed: an empty one, on which the dialog can still choose a file.
         if (!slot)
             slot = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The printer's system resources go with the application, before static destruction.
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            qAddPostRoutine(ReleaseSharedPrinter);
+        }
     }
     return *slot;
 }

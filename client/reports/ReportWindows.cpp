@@ -28,13 +28,16 @@ bool ReportWindows::AddReportLine(const QString &line)
 void ReportWindows::SetBusyCursor(bool busy)
 {
     if (busy) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!m_busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_busy = true;
         return;
     }
     if (frmReport::isLoaded())
         frmReport::instance().FlushLines();
-    while (QApplication::overrideCursor())
+    if (m_busy)
         QApplication::restoreOverrideCursor();
+    m_busy = false;
 }
 
 void ShowPrinterSetup()

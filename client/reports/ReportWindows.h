@@ -12,6 +12,9 @@ public:
     void ClearReportLines() override;
     bool AddReportLine(const QString &line) override;
     void SetBusyCursor(bool busy) override;
+
+private:
+    bool m_busy = false; // the hourglass is ours to take back
 };
 
 // Installs the report family and ShowPrinterSetup, ShowExportParameters in documentWindows().

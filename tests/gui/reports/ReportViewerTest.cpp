@@ -6,6 +6,7 @@
 #include "VT.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFrame>
 #include <QListView>
@@ -58,6 +59,7 @@ TEST_F(ReportFixture, CaptureEndsInTheViewerWhichReleasesTheTerminalWhenClosed)
     EXPECT_EQ(barTexts(), (QStringList{QStringLiteral("&File"), QStringLiteral("&Send Fax"), QStringLiteral("&Options")}));
     EXPECT_EQ(viewer.txtReport->font().family(), frmTelnet::instance().VT2201->Font().Name);
     EXPECT_TRUE(terminalLocked()) << "the viewer keeps the terminal locked while it is open";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass ends with the fill";
     EXPECT_EQ(gCaptureInfo[0], "Ann") << "the fax data of the capture stays available";
 
     // A second report while the viewer is open refills the same window.
