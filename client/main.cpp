@@ -1,5 +1,6 @@
 // Process entry: the toolkit, then the start procedure.
 #include "DocumentWindows.h"
+#include "ReportWindows.h"
 #include "SessionStart.h"
 #include "frmFaxSettings.h"
 #include "frmAbout.h"
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     documentWindows().ShowFaxSettings = [] { ShowFaxSettings(); };
     InstallMenuWindow();
     InstallEntryWindows();
+    InstallReportWindows();
     Main();
     return app.exec();
 }

@@ -19,6 +19,7 @@ struct DocumentWindowOps
     std::function<void()> ShowCommandButtons;   // frmButtons, modal
     std::function<void()> ShowPrinterSetup;
     std::function<void()> ShowFaxSettings;
+    std::function<void()> ShowFax;              // frmFax for the captured report, modal
     std::function<void()> ShowExportParameters; // frmExpParm, modal
     std::function<void()> RunBookMark;          // the bookmark list; gBookmarkSource is set first
     std::function<void()> UnloadMenu;           // frmSubMenu (gMenuLoaded)

@@ -118,6 +118,23 @@ QStringList SplitCommandLine(const QString &commandLine)
     return words;
 }
 
+QString JoinCommandLine(const QStringList &words)
+{
+    QStringList parts;
+    for (const QString &word : words) {
+        const bool plain = !word.isEmpty() && !word.contains(QLatin1Char('"')) && !word.contains(QLatin1Char(' ')) &&
+                           !word.contains(QLatin1Char('\t'));
+        if (plain) {
+            parts << word;
+            continue;
+        }
+        QString quoted = word;
+        quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+        parts << QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 StartOutcome RecordingPrograms::start(const QString &commandLine, int windowStyle)
 {
     calls.push_back({commandLine, windowStyle});

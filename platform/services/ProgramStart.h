@@ -51,6 +51,10 @@ void setPrograms(ProgramStarter *impl);
 // ordinary character (Windows paths keep theirs).
 QStringList SplitCommandLine(const QString &commandLine);
 
+// The command line that SplitCommandLine reads back as exactly these words: a word that is empty
+// or holds a blank or a double quote is quoted, with its double quotes doubled.
+QString JoinCommandLine(const QStringList &words);
+
 // A stand-in for tests: records every request and answers from a queue (empty: Started).
 class RecordingPrograms : public ProgramStarter
 {

@@ -83,6 +83,17 @@ public:
             return std::nullopt;
         return dlg.selectedFiles().constFirst();
     }
+
+    std::optional<QString> directoryName(const FileDialogRequest &req, QWidget *parent) override
+    {
+        QFileDialog dlg(parent, req.title, req.initialDir);
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly, true);
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dlg.selectedFiles().constFirst();
+    }
 };
 
 QtUi &qtUi()

@@ -37,6 +37,12 @@ public:
     // std::nullopt = cancelled.
     virtual std::optional<QString> openFileName(const FileDialogRequest &req, QWidget *parent = nullptr) = 0;
     virtual std::optional<QString> saveFileName(const FileDialogRequest &req, QWidget *parent = nullptr) = 0;
+    // A directory (req.title, req.initialDir); std::nullopt = cancelled. Unless overridden it is
+    // asked like a file to open.
+    virtual std::optional<QString> directoryName(const FileDialogRequest &req, QWidget *parent = nullptr)
+    {
+        return openFileName(req, parent);
+    }
 };
 
 // The current implementation; the Qt one unless a test installed another.

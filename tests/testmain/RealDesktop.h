@@ -5,8 +5,12 @@
 // focus, menus open from the real menu bar, and focus moves as the window manager moves it.
 // Each call waits until the program has taken the input in.
 
+#include <QApplication>
 #include <QPoint>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
 
 #include <functional>
 
@@ -52,5 +56,24 @@ void Settle(int ms = 100);
 // The whole screen as the X server shows it, saved as a PNG under the screenshots folder
 // ($VELTRANE_SCREENSHOTS, else the system temp folder); returns the file's path.
 QString Screenshot(const QString &name);
+
+// Runs act once a modal window of type T is up and active. A modal window runs its own event
+// loop, so call this before the input that opens it; act then gives the window its input.
+template <typename T>
+void WhenModal(std::function<void(T *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!w || !w->isActiveWindow())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        Settle(200);
+        act(w);
+    });
+    timer->start();
+}
 
 } // namespace desktop

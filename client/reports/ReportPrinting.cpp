@@ -1,0 +1,138 @@
+#include "ReportPrinting.h"
+
+#include "Printing.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <charconv>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QPrinter> &printerSlot()
+{
+    static std::unique_ptr<QPrinter> printer;
+    return printer;
+}
+
+class QtPrinterDialogs : public PrinterDialogs
+{
+public:
+    bool exec(QPrinter &printer, Form form, QWidget *parent) override
+    {
+        QPrintDialog dialog(&printer, parent);
+        if (form == Form::Setup) {
+            // Choosing the printer and its settings only: nothing prints from here.
+            dialog.setWindowTitle(QObject::tr("Printer Setup"));
+            dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+            for (QDialogButtonBox *box : dialog.findChildren<QDialogButtonBox *>())
+                if (QPushButton *ok = box->button(QDialogButtonBox::Ok))
+                    ok->setText(QObject::tr("OK"));
+        } else {
+            dialog.setWindowTitle(QObject::tr("Print"));
+            dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        }
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+QtPrinterDialogs g_qtDialogs;
+PrinterDialogs *g_dialogs = nullptr;
+
+} // namespace
+
+QPrinter &SharedPrinter()
+{
+    std::unique_ptr<QPrinter> &slot = printerSlot();
+    if (!slot) {
+        QString why;
+        slot = services::printers().defaultPrinter(&why);
+        // No printer installed: an empty one, on which the dialog can still choose a file.
+        if (!slot)
+            slot = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The printer's system resources go with the application, before static destruction.
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            qAddPostRoutine(ReleaseSharedPrinter);
+        }
+    }
+    return *slot;
+}
+
+void ReleaseSharedPrinter() { printerSlot().reset(); }
+
+PrinterDialogs &printerDialogs() { return g_dialogs ? *g_dialogs : g_qtDialogs; }
+void setPrinterDialogs(PrinterDialogs *impl) { g_dialogs = impl; }
+
+QString PrinterDeviceName(const QPrinter &printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return printer.outputFileName();
+    return printer.printerName();
+}
+
+QString PrintFontSizeText(double size)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, float(size));
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+PrintOutcome PrintReportLines(QPrinter &printer, const QStringList &lines, const QString &fontName,
+                              double fontSize, const std::function<void(const PrintOutcome &)> &before)
+{
+    PrintOutcome out;
+    out.device = PrinterDeviceName(printer);
+    const bool noDevice = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName().isEmpty()
+                                                                           : printer.outputFileName().isEmpty();
+    if (noDevice) {
+        out.error = QObject::tr("No printer is installed.");
+        return out;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        out.error = QObject::tr("The printer %1 could not start the document.").arg(out.device);
+        return out;
+    }
+    QFont font(fontName);
+    font.setStyleHint(QFont::TypeWriter);
+    if (fontSize > 0)
+        font.setPointSizeF(double(float(fontSize)));
+    painter.setFont(font);
+    const QFontInfo info = painter.fontInfo();
+    out.fontName = info.family();
+    out.fontSize = info.pointSizeF();
+    if (before)
+        before(out);
+
+    const QFontMetrics metrics(painter.font(), &printer);
+    const int lineHeight = qMax(1, metrics.lineSpacing());
+    const int ascent = metrics.ascent();
+    const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
+    int y = 0;
+    for (const QString &line : lines) {
+        if (y > 0 && y + lineHeight > pageHeight) {
+            if (!printer.newPage())
+                break;
+            y = 0;
+        }
+        if (!line.isEmpty())
+            painter.drawText(0, y + ascent, line);
+        y += lineHeight;
+    }
+    const bool ended = painter.end();
+    if (!ended || printer.printerState() == QPrinter::Error) {
+        out.error = QObject::tr("The document could not be sent to the printer %1.").arg(out.device);
+        return out;
+    }
+    out.ok = true;
+    return out;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The small status window of a report print: which printer and which font the report goes to.
+// Modeless; it lives for one print, and its OK button closes it early.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+class frmPrintStatus : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmPrintStatus(QWidget *parent = nullptr);
+
+    // Shows the window and paints it at once (the print that follows does not yield).
+    void ShowNow();
+    void SetPrinterText(const QString &text);
+
+    QLabel *Label1 = nullptr;
+    QLabel *lblPrinter = nullptr;
+    QPushButton *cmdOK = nullptr;
+};

@@ -1,0 +1,212 @@
+// Captured reports as the user meets them: the client started on a session file against the host
+// simulator over a real Telnet connection, the report windows installed as the program installs
+// them, and a real print service (cupsd with a cups-pdf queue) as the system's printer.
+#include "HostSim.h"
+#include "MenuGlobals.h"
+#include "ProgramDirectory.h"
+#include "RealCups.h"
+#include "RealDesktop.h"
+#include "ReportLines.h"
+#include "ReportPrinting.h"
+#include "ReportWindows.h"
+#include "SessionStart.h"
+#include "TestSupport.h"
+#include "UiServices.h"
+#include "frmReport.h"
+#include "frmTelnet.h"
+#include "mdiMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QAction>
+#include <QPrinter>
+#include <QPrintDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testsupport::HostSim;
+using testsupport::waitUntil;
+
+namespace {
+
+constexpr int kStepMs = 10000;
+
+
+// The queue's PDF goes through PostScript, which keeps the glyphs but not which character each
+// one stands for, so its text cannot be read back; it must be a PDF of its own with a text layer.
+::testing::AssertionResult QueueWrotePdf(const QString &pdf)
+{
+    const QByteArray bytes = testsupport::readFile(pdf);
+    if (!bytes.startsWith("%PDF"))
+        return ::testing::AssertionFailure() << pdf.toStdString() << " is no PDF";
+    if (testsupport::PdfText(pdf).simplified().isEmpty())
+        return ::testing::AssertionFailure() << pdf.toStdString() << " holds no text";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+class ReportsAgainstHostSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        services::setUi(&ui);
+        SetProgramEnd([] {});
+        InstallReportWindows();
+    }
+    void TearDown() override
+    {
+        if (frmReport::isLoaded())
+            frmReport::instance().CloseWindow();
+        mdiMain::unload();
+        testsupport::spin(50);
+        ReleaseSharedPrinter();
+        SetProgramEnd({});
+        services::setUi(nullptr);
+        ResetGlobals();
+    }
+
+    // The simulator playing scenario, the client on a session file that logs alice on.
+    void start(const QByteArray &scenario, const QByteArray &sessionLines)
+    {
+        const QString script = work.filePath(QStringLiteral("scenario.txt"));
+        ASSERT_TRUE(testsupport::writeFile(script, scenario));
+        const QString data = QDir(testsupport::sourceDir()).filePath(QStringLiteral("tests/integration/reports/data"));
+        sim = std::make_unique<HostSim>(QStringList{QStringLiteral("--data"), data, QStringLiteral("--script"), script});
+        QString error;
+        ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+        QDir().mkpath(ProgramDirectory());
+        const QString path = ProgramDirectory() + QStringLiteral("/reports.inf");
+        const QByteArray session = "[TELNET]\r\nHostName=127.0.0.1\r\nPort=" + QByteArray::number(sim->port()) +
+                                   "\r\nMagic=127\r\nQuickExit=0\r\n" + sessionLines +
+                                   "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=alice\r\nPwd=secret\r\n";
+        ASSERT_TRUE(testsupport::writePrivateFile(path, session));
+        Main(QStringLiteral("reports.inf"));
+        ASSERT_TRUE(frmTelnet::isLoaded());
+    }
+
+    ::testing::AssertionResult scenarioPassed() const
+    {
+        if (sim->waitForTranscript(QStringLiteral("scenario.txt passed"), kStepMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << sim->transcript().toStdString();
+    }
+
+    QTemporaryDir work;
+    services::ScriptedUi ui;
+    std::unique_ptr<HostSim> sim;
+};
+
+TEST_F(ReportsAgainstHostSim, ViewerAndHostPrintingReachTheSystemPrintService)
+{
+    REQUIRE_REAL_DESKTOP();
+    testsupport::RealCups cups;
+    if (!cups.start()) {
+        if (cups.status() == testsupport::RealCups::Status::NotRoot)
+            GTEST_SKIP() << cups.reason().toStdString();
+        FAIL() << cups.reason().toStdString();
+    }
+
+    // Terminal text that shares a read with a host message before it is not taken by the client's
+    // splitter, so the host pauses after each message as an application's next write would.
+    start("start login\n"
+          "message ~CAPTURE-ON~ \"\" \"\" \"Ann{AM}Acme\"\n"
+          "pause 200ms\n"
+          "send \"INVOICE REGISTER      PAGE 1\\r\\n\"\n"
+          "pause 200ms\n"
+          "send \"INV-0001  ACME SUPPLY   120.00\\r\\nINV-0002  CAF\\xc9 ROYAL    42.50\\r\\n\"\n"
+          "pause 200ms\n"
+          "message ~CAPTURE-OFF~\n",
+          "AllowPrint=1\r\nDefaultPrintFont=DejaVu Sans Mono\r\nDefaultPrintFontSize=11\r\n[EXPORT]\r\nType=1\r\n");
+    ASSERT_TRUE(scenarioPassed());
+    ASSERT_TRUE(waitUntil([] { return frmReport::isLoaded() && frmReport::instance().Lines().Lines().size() == 3; },
+                          kStepMs));
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+    desktop::Settle(200);
+
+    // File > Print: the printer dialog offers the print service's default queue; Return prints.
+    QString offered;
+    desktop::WhenModal<QPrintDialog>([&](QPrintDialog *d) {
+        offered = d->printer()->printerName();
+        desktop::Screenshot(QStringLiteral("report-print-cups"));
+        desktop::Keys(QStringLiteral("Return"));
+    });
+    desktop::Keys(QStringLiteral("alt+f p"));
+    desktop::Settle(200);
+    EXPECT_EQ(offered, cups.queue());
+    QStringList pdfs = cups.waitForPdfs(1);
+    ASSERT_EQ(pdfs.size(), 1) << cups.errorLog().toStdString();
+    // The document the service received holds the report in the configured font ...
+    const QStringList docs = cups.jobDocuments();
+    ASSERT_EQ(docs.size(), 1);
+    const QString report = QString::fromLatin1("INVOICE REGISTER PAGE 1 INV-0001 ACME SUPPLY 120.00 INV-0002 CAF\xc9 ROYAL 42.50");
+    EXPECT_EQ(testsupport::PdfText(docs[0]).simplified(), report);
+    EXPECT_TRUE(testsupport::PdfFonts(docs[0]).join(QLatin1Char(' ')).contains(QStringLiteral("DejaVuSansMono")))
+        << testsupport::PdfFonts(docs[0]).join(QLatin1Char(' ')).toStdString();
+    // ... and the queue wrote it out as a PDF of its own.
+    EXPECT_TRUE(QueueWrotePdf(pdfs[0])) << cups.errorLog().toStdString();
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+
+    // The host prints through the same service.
+    desktop::Keys(QStringLiteral("alt+f x"));
+    testsupport::spin(100);
+    sim.reset();
+    mdiMain::unload();
+    testsupport::spin(100);
+    start("start login\n"
+          "message ~STARTPRINT~\n"
+          "pause 200ms\n"
+          "send \"HOST PRINTED LINE ONE\\r\\n\"\n"
+          "pause 200ms\n"
+          "send \"HOST PRINTED LINE TWO\\r\\n\"\n"
+          "pause 200ms\n"
+          "message ~STOPPRINT~\n",
+          "AllowPrint=1\r\n");
+    ASSERT_TRUE(scenarioPassed());
+    pdfs = cups.waitForPdfs(2);
+    ASSERT_EQ(pdfs.size(), 2) << cups.errorLog().toStdString();
+    const QString hostPrint = QStringLiteral("HOST PRINTED LINE ONE HOST PRINTED LINE TWO");
+    ASSERT_EQ(cups.jobDocuments().size(), 2);
+    EXPECT_EQ(testsupport::PdfText(cups.jobDocuments()[1]).simplified(), hostPrint);
+    EXPECT_TRUE(QueueWrotePdf(pdfs[1])) << cups.errorLog().toStdString();
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ReportsAgainstHostSim, AutomaticExportStartsARealProgramOnTheSavedCopy)
+{
+    // Type 0: the capture's end saves the report and runs the default line at once. The program
+    // (cp) copies the saved report on, so its argument must have arrived as one word.
+    const QString saved = work.filePath(QStringLiteral("Saved Reports/march sales.txt"));
+    const QString copied = work.filePath(QStringLiteral("copied by the program.txt"));
+    QDir().mkpath(QFileInfo(saved).absolutePath());
+    ui.fileAnswers = {saved};
+    const QByteArray line = "* Copy                           /bin/cp @ \"" + copied.toLatin1() + "\"";
+    // Terminal text that shares a read with a host message before it is not taken by the client's
+    // splitter, so the host pauses after each message as an application's next write would.
+    start("start login\n"
+          "message ~CAPTURE-ON~ \"\" \"\" \"\"\n"
+          "pause 200ms\n"
+          "send \"MARCH SALES\\r\\nTOTAL 99\\r\\n\"\n"
+          "pause 200ms\n"
+          "message ~CAPTURE-OFF~\n"
+          "pause 200ms\n"
+          "send \"after the export\\r\\n\"\n",
+          "[EXPORT]\r\nType=0\r\nExpList0=" + line + "\r\n");
+    ASSERT_TRUE(scenarioPassed());
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(copied); }, kStepMs)) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return testsupport::readFile(copied) == "MARCH SALES\r\nTOTAL 99\r\n"; }, kStepMs));
+    EXPECT_EQ(testsupport::readFile(saved), "MARCH SALES\r\nTOTAL 99\r\n");
+    EXPECT_FALSE(frmReport::isLoaded()) << "an automatic export opens no viewer";
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    EXPECT_EQ(ui.fileRequests[0].title, "Save Report As...");
+    frmTelnet &t = frmTelnet::instance();
+    EXPECT_TRUE(t.isEnabled() && mdiMain::instance().pnlButtons->isEnabled() && t.mnuBookMarks->isEnabled());
+}
