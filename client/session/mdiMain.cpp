@@ -123,6 +123,9 @@ mdiMain::mdiMain()
 
 mdiMain::~mdiMain()
 {
+    // Document windows still open are destroyed with the area; their activation changes must not
+    // reach a main window that is half gone.
+    disconnect(mdiArea, nullptr, this, nullptr);
     if (s_instance == this)
         s_instance = nullptr;
 }
