@@ -10,15 +10,10 @@ int clamp16(double v) { return int(std::clamp(RoundHalfEven(v), -32768.0, 32767.
 
 std::optional<int> numeric(const QString &text)
 {
-    if (!IsNumeric(text))
+    const std::optional<double> v = NumericTextValue(text);
+    if (!v)
         return std::nullopt;
-    QString t = text.trimmed();
-    t.replace(QLatin1Char('D'), QLatin1Char('E')).replace(QLatin1Char('d'), QLatin1Char('E'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return clamp16(v);
+    return clamp16(*v);
 }
 
 } // namespace

@@ -6,25 +6,13 @@
 
 #include <algorithm>
 
-QString TrimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
 std::optional<int> HostInt16(const QString &text)
 {
-    if (!IsNumeric(text))
+    const std::optional<double> n = NumericTextValue(text);
+    if (!n)
         return std::nullopt;
-    QString t = text.trimmed();
-    t.replace(QLatin1Char('D'), QLatin1Char('E')).replace(QLatin1Char('d'), QLatin1Char('E'));
-    bool ok = false;
-    const double v = RoundHalfEven(t.toDouble(&ok));
-    if (!ok || v < -32768 || v > 32767)
+    const double v = RoundHalfEven(*n);
+    if (v < -32768 || v > 32767)
         return std::nullopt;
     return int(v);
 }

@@ -43,9 +43,6 @@ TwipBox KeepOnScreen(TwipBox box, const TwipBox &screen);
 // blanks up to its first blank, else the line unchanged.
 QString PickListAnswer(const QString &line, bool firstWord);
 
-// Trims leading and trailing blanks (character 32 only, as the host pads).
-QString TrimBlanks(const QString &s);
-
 // A numeric text (IsNumeric) rounded to a 16-bit whole number, halves to even; nullopt when the
 // text is not numeric or the number does not fit.
 std::optional<int> HostInt16(const QString &text);

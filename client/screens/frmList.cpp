@@ -24,7 +24,7 @@ constexpr int kDesignHeight = 4200;
 
 } // namespace
 
-frmList::frmList(const QString &message, QWidget *parent) : QDialog(parent)
+frmList::frmList(const QString &message, QWidget *parent) : PromptDialog(parent)
 {
     setObjectName(QStringLiteral("frmList"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -81,7 +81,7 @@ frmList::frmList(const QString &message, QWidget *parent) : QDialog(parent)
 frmList::~frmList()
 {
     // Destroyed without closing (its owner went first): the host still gets its line.
-    finish();
+    FinishOnce();
 }
 
 void frmList::ShowModal(const QString &message)
@@ -92,7 +92,7 @@ void frmList::ShowModal(const QString &message)
 
 void frmList::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    PromptDialog::showEvent(event);
     if (!m_placed) {
         m_placed = true;
         place();
@@ -117,7 +117,7 @@ void frmList::place()
 
 void frmList::cmdOK_Click()
 {
-    if (m_finished)
+    if (Finished())
         return;
     const QList<QListWidgetItem *> selected = lstItems->selectedItems();
     if (selected.isEmpty()) {
@@ -128,28 +128,18 @@ void frmList::cmdOK_Click()
     SendAnswerLine(answer);
     if (gEntryScreenOpen)
         gListAnswer = answer;
-    m_result = QStringLiteral("OK");
-    accept();
+    Confirm();
 }
 
 void frmList::cmdExit_Click() { reject(); }
 
-void frmList::done(int r)
-{
-    finish();
-    QDialog::done(r);
-}
-
 // Unload: without a confirmed answer the host gets a bare carriage return.
-void frmList::finish()
+void frmList::Unload(bool confirmed)
 {
-    if (m_finished)
+    if (confirmed)
         return;
-    m_finished = true;
-    if (m_result != QLatin1String("OK")) {
-        SendAnswerLine(QString());
-        gListAnswer.clear();
-    }
+    SendAnswerLine(QString());
+    gListAnswer.clear();
 }
 
 bool frmList::eventFilter(QObject *watched, QEvent *event)
@@ -161,5 +151,5 @@ bool frmList::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return PromptDialog::eventFilter(watched, event);
 }

@@ -7,12 +7,12 @@
 // With an entry screen open (gEntryScreenOpen), the answer sent is also left in gListAnswer,
 // which the dispatcher hands to the current entry field; cancelling leaves gListAnswer empty.
 
-#include <QDialog>
+#include "PromptDialog.h"
 
 class QListWidget;
 class QPushButton;
 
-class frmList : public QDialog
+class frmList : public PromptDialog
 {
     Q_OBJECT
 public:
@@ -34,15 +34,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void done(int r) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void Unload(bool confirmed) override;
 
 private:
     void place();
-    void finish();
 
     QString m_geometry;
-    QString m_result; // "OK" once the answer has been sent
     bool m_placed = false;
-    bool m_finished = false;
 };

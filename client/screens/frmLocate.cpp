@@ -39,7 +39,7 @@ frmLocate::RecordReader frmLocate::HostReader()
     };
 }
 
-frmLocate::frmLocate(RecordReader reader, QWidget *parent) : QDialog(parent), m_read(std::move(reader))
+frmLocate::frmLocate(RecordReader reader, QWidget *parent) : PromptDialog(parent), m_read(std::move(reader))
 {
     setObjectName(QStringLiteral("frmLocate"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -96,11 +96,10 @@ frmLocate::frmLocate(RecordReader reader, QWidget *parent) : QDialog(parent), m_
     txtLimiter->hide();
     gLocatorWord.clear();
     gLocatorLimiter.clear();
-    m_result.clear();
     txtLocWord->setFocus();
 }
 
-frmLocate::~frmLocate() { finish(); }
+frmLocate::~frmLocate() { FinishOnce(); }
 
 bool frmLocate::Locate(const QString &locator)
 {
@@ -118,7 +117,7 @@ bool frmLocate::AskingLimiter() const { return !txtLocWord->isEnabled(); }
 
 void frmLocate::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    PromptDialog::showEvent(event);
     if (m_centred)
         return;
     m_centred = true;
@@ -137,7 +136,7 @@ void frmLocate::message(const QString &text)
 void frmLocate::cmdOK_Click()
 {
     // The reads wait for the host with the dialog live: a second OK meanwhile is ignored.
-    if (m_finished || m_searching || AskingLimiter())
+    if (Finished() || m_searching || AskingLimiter())
         return;
     lblFound->clear();
     const QString word = upperTrimmed(txtLocWord);
@@ -155,7 +154,7 @@ void frmLocate::cmdOK_Click()
             haveIndex = m_read(ExtractValue(locatorItem, 2, 0, 0), word, &indexRecord);
         m_searching = false;
     }
-    if (m_finished)
+    if (Finished())
         return;
     if (!haveLocator) {
         message(QStringLiteral("Locator file ") + gLocatorId + QStringLiteral(" is invalid!"));
@@ -179,38 +178,23 @@ void frmLocate::cmdOK_Click()
     }
     gLocatorWord = word;
     gLocatorLimiter.clear();
-    m_result = QStringLiteral("OK");
-    accept();
+    Confirm();
 }
 
 void frmLocate::cmdContinue_Click()
 {
-    if (m_finished || !AskingLimiter())
+    if (Finished() || !AskingLimiter())
         return;
     gLocatorLimiter = upperTrimmed(txtLimiter);
-    m_result = QStringLiteral("OK");
-    accept();
+    Confirm();
 }
 
-void frmLocate::cmdExit_Click()
-{
-    m_result.clear();
-    reject();
-}
+void frmLocate::cmdExit_Click() { reject(); }
 
-void frmLocate::done(int r)
+void frmLocate::Unload(bool confirmed)
 {
-    finish();
-    QDialog::done(r);
-}
-
-void frmLocate::finish()
-{
-    if (m_finished)
+    if (confirmed)
         return;
-    m_finished = true;
-    if (m_result != QLatin1String("OK")) {
-        gLocatorWord.clear();
-        gLocatorLimiter.clear();
-    }
+    gLocatorWord.clear();
+    gLocatorLimiter.clear();
 }

@@ -6,14 +6,14 @@
 // limiter back in gLocatorWord and gLocatorLimiter (both upper-cased and trimmed); a dialog that
 // is left any other way leaves both empty. It never writes to the host itself.
 
-#include <QDialog>
+#include "PromptDialog.h"
 #include <functional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmLocate : public QDialog
+class frmLocate : public PromptDialog
 {
     Q_OBJECT
 public:
@@ -49,15 +49,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void done(int r) override;
+    void Unload(bool confirmed) override;
 
 private:
     void message(const QString &text);
-    void finish();
 
     RecordReader m_read;
-    QString m_result;
     bool m_centred = false;
     bool m_searching = false;
-    bool m_finished = false;
 };

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-frmPassword::frmPassword(const QString &message, QWidget *parent) : QDialog(parent)
+frmPassword::frmPassword(const QString &message, QWidget *parent) : PromptDialog(parent)
 {
     setObjectName(QStringLiteral("frmPassword"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -54,7 +54,7 @@ frmPassword::frmPassword(const QString &message, QWidget *parent) : QDialog(pare
     txtPwd->setFocus();
 }
 
-frmPassword::~frmPassword() { finish(); }
+frmPassword::~frmPassword() { FinishOnce(); }
 
 void frmPassword::ShowModal(const QString &message)
 {
@@ -64,7 +64,7 @@ void frmPassword::ShowModal(const QString &message)
 
 void frmPassword::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    PromptDialog::showEvent(event);
     if (!m_centred && mdiMain::exists()) {
         m_centred = true;
         CenterForm(&mdiMain::instance(), this);
@@ -73,32 +73,18 @@ void frmPassword::showEvent(QShowEvent *event)
 
 void frmPassword::cmdOK_Click()
 {
-    if (m_finished)
+    if (Finished())
         return;
-    m_result = QStringLiteral("OK");
     SendAnswerLine(txtPwd->text());
     txtPwd->clear();
-    accept();
+    Confirm();
 }
 
-void frmPassword::cmdExit_Click()
-{
-    m_result.clear();
-    reject();
-}
+void frmPassword::cmdExit_Click() { reject(); }
 
-void frmPassword::done(int r)
+void frmPassword::Unload(bool confirmed)
 {
-    finish();
-    QDialog::done(r);
-}
-
-void frmPassword::finish()
-{
-    if (m_finished)
-        return;
-    m_finished = true;
-    if (m_result != QLatin1String("OK"))
+    if (!confirmed)
         SendAnswerLine(QString());
     txtPwd->clear();
 }

@@ -4,13 +4,13 @@
 // Escape, the close box, the window destroyed by its owner). The password is neither logged nor
 // kept: the box is emptied as soon as the line has gone.
 
-#include <QDialog>
+#include "PromptDialog.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmPassword : public QDialog
+class frmPassword : public PromptDialog
 {
     Q_OBJECT
 public:
@@ -32,12 +32,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void done(int r) override;
+    void Unload(bool confirmed) override;
 
 private:
-    void finish();
-
-    QString m_result;
     bool m_centred = false;
-    bool m_finished = false;
 };

@@ -11,6 +11,7 @@
 #include "ProgramDirectory.h"
 #include "PromptWindows.h"
 #include "SessionStart.h"
+#include "TelnetControl.h"
 #include "TestSupport.h"
 #include "UiServices.h"
 #include "VT.h"
@@ -96,10 +97,12 @@ protected:
         ResetGlobals();
     }
 
-    // The simulator (playing scenario when given) and the client logged on as alice.
-    void start(const QByteArray &scenario = {})
+    // The simulator (playing scenario when given) on a data folder of the source tree and the
+    // client logged on as user.
+    void start(const QByteArray &scenario = {}, const char *data = "tests/integration/prompts/data",
+               const QByteArray &user = "alice", const QByteArray &password = "secret")
     {
-        QStringList args{QStringLiteral("--data"), QDir(testsupport::sourceDir()).filePath(QStringLiteral("tests/integration/prompts/data"))};
+        QStringList args{QStringLiteral("--data"), QDir(testsupport::sourceDir()).filePath(QString::fromLatin1(data))};
         if (!scenario.isEmpty()) {
             const QString script = work.filePath(QStringLiteral("scenario.txt"));
             ASSERT_TRUE(testsupport::writeFile(script, scenario));
@@ -112,11 +115,11 @@ protected:
         const QString path = ProgramDirectory() + QStringLiteral("/prompts.inf");
         const QByteArray session = "[TELNET]\r\nHostName=127.0.0.1\r\nPort=" + QByteArray::number(sim->port()) +
                                    "\r\nMagic=127\r\nQuickExit=0\r\n"
-                                   "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=alice\r\nPwd=secret\r\n";
+                                   "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=" + user + "\r\nPwd=" + password + "\r\n";
         ASSERT_TRUE(testsupport::writePrivateFile(path, session));
         Main(QStringLiteral("prompts.inf"));
         ASSERT_TRUE(frmTelnet::isLoaded());
-        ASSERT_TRUE(sim->waitForTranscript(QStringLiteral("S1 login alice accepted"), kStepMs)) << sim->transcript().toStdString();
+        ASSERT_TRUE(sim->waitForTranscript(QStringLiteral("S1 login %1 accepted").arg(QString::fromLatin1(user)), kStepMs)) << sim->transcript().toStdString();
         ASSERT_TRUE(waitUntil([] { return gRequestState.isEmpty(); }, kStepMs));
         if (scenario.isEmpty()) {
             ASSERT_TRUE(waitUntil([] { return screen().trimmed().endsWith(QLatin1Char(':')); }, kStepMs)) << screen().toStdString();
@@ -253,6 +256,21 @@ TEST_F(PromptsAgainstHostSim, ImageShown)
     EXPECT_EQ(frmImage::loaded()->windowTitle(), "Image Display - " + path);
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(scenarioPassed());
+}
+
+TEST_F(PromptsAgainstHostSim, DemoProgramAsksThroughTheListAndThePassword)
+{
+    start({}, "demo/data", "demo", "demo");
+    whenShown<frmList>([](frmList *w) { pick(w, 1); });
+    whenShown<frmPassword>([](frmPassword *w) {
+        w->txtPwd->setText(QStringLiteral("pay"));
+        w->cmdOK->click();
+    });
+    frmTelnet::instance().TELNET1->Send(QStringLiteral("DEMO.PROMPTS\r"), false, 0);
+    EXPECT_TRUE(waitUntil([] { return screen().contains(QStringLiteral("Thank you.")); }, kStepMs)) << screen().toStdString();
+    const QString t = sim->transcript();
+    EXPECT_TRUE(t.contains(QStringLiteral("S1 < data NET60<13>"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("S1 < data ***<13>"))) << t.toStdString();
 }
 
 } // namespace
