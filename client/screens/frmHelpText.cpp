@@ -49,15 +49,9 @@ void frmHelpText::ShowModeless(const QString &message)
     if (!s_instance)
         s_instance = new frmHelpText(message);
     frmHelpText *w = s_instance;
-    if (w->m_subWindow) {
-        w->m_subWindow->show();
-        w->m_subWindow->raise();
-        mdiMain::instance().mdiArea->setActiveSubWindow(w->m_subWindow);
-    } else {
-        w->show();
-        w->raise();
-        w->activateWindow();
-    }
+    w->m_subWindow->show();
+    w->m_subWindow->raise();
+    mdiMain::instance().mdiArea->setActiveSubWindow(w->m_subWindow);
     w->txtHelp->setFocus();
 }
 
@@ -123,15 +117,11 @@ frmHelpText::frmHelpText(const QString &message)
     gHelpLoaded = 1;
 
     resize(int(kDesignWidth * TwipsPerPixel(this) / 15), int(kDesignHeight * TwipsPerPixel(this) / 15));
-    if (mdiMain::exists() || frmTelnet::isLoaded()) {
-        m_subWindow = mdiMain::instance().mdiArea->addSubWindow(this);
-        m_subWindow->setObjectName(QStringLiteral("frmHelpTextFrame"));
-        m_subWindow->resize(m_subWindow->sizeHint().expandedTo(size()));
-        if (frmTelnet::isLoaded())
-            CenterForm(&frmTelnet::instance(), m_subWindow);
-    } else {
-        setAttribute(Qt::WA_DeleteOnClose);
-    }
+    m_subWindow = mdiMain::instance().mdiArea->addSubWindow(this);
+    m_subWindow->setObjectName(QStringLiteral("frmHelpTextFrame"));
+    m_subWindow->resize(m_subWindow->sizeHint().expandedTo(size()));
+    if (frmTelnet::isLoaded())
+        CenterForm(&frmTelnet::instance(), m_subWindow);
 }
 
 frmHelpText::~frmHelpText()
@@ -160,9 +150,11 @@ bool frmHelpText::store()
     m_changed = false;
     const QString text = HelpTextForHost(txtHelp->toPlainText());
     QPointer<frmHelpText> self(this);
+    m_storing = true;
     const bool stored = WriteHelpText(text, 70, gSVM);
     if (!self)
         return stored;
+    m_storing = false;
     if (stored) {
         m_done = true;
         return true;
@@ -179,7 +171,7 @@ bool frmHelpText::store()
 
 void frmHelpText::cmdSave_Click()
 {
-    if (m_closing)
+    if (m_closing || m_storing)
         return;
     m_action = QStringLiteral("EXIT");
     if (m_changed && !store())
@@ -189,24 +181,23 @@ void frmHelpText::cmdSave_Click()
 
 void frmHelpText::cmdExit_Click()
 {
-    if (m_closing)
+    if (m_closing || m_storing)
         return;
     m_action = QStringLiteral("EXIT");
     closeWindow();
 }
 
-void frmHelpText::closeWindow()
-{
-    if (m_subWindow)
-        m_subWindow->close();
-    else
-        close();
-}
+void frmHelpText::closeWindow() { m_subWindow->close(); }
 
 void frmHelpText::closeEvent(QCloseEvent *event)
 {
     if (m_closing) {
         event->accept();
+        return;
+    }
+    // While the host is storing the text, the answer decides how the window ends.
+    if (m_storing) {
+        event->ignore();
         return;
     }
     QPointer<frmHelpText> self(this);

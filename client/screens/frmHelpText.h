@@ -63,6 +63,7 @@ private:
     bool m_changed = false;
     QString m_action = QStringLiteral("EXIT");
     bool m_closing = false; // the close rules have let the window go
+    bool m_storing = false; // waiting for the host to store the text
     bool m_done = false;    // the window has given its one answer
 
     static frmHelpText *s_instance;

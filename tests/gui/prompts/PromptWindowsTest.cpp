@@ -418,6 +418,25 @@ TEST_F(HelpWindow, SaveAndExitTable)
     }
 }
 
+TEST_F(HelpWindow, ClosingWhileTheHostStoresTheTextWaitsForItsAnswer)
+{
+    frmHelpText *w = open();
+    edit(w, QStringLiteral("Line one\nLine 2"));
+    bool closedMeanwhile = true;
+    host.onLine = [&](const QString &line) {
+        if (!line.contains(QLatin1String("WRITEHELP")))
+            return;
+        closedMeanwhile = w->parentWidget()->close();
+        w->cmdExit->click();
+        channel.Receive(H("{M}OK{M}"));
+    };
+    w->cmdSave->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(closedMeanwhile);
+    EXPECT_EQ(sent(), QStringList{readable(writeLine)}) << "the store alone, no carriage return";
+    EXPECT_EQ(frmHelpText::loaded(), nullptr);
+}
+
 TEST_F(HelpWindow, SaveWithoutAConnectionKeepsTheEditsAndSaysSo)
 {
     frmHelpText *w = open();
