@@ -1,6 +1,7 @@
 // Process entry: the toolkit, then the start procedure.
 #include "DocumentWindows.h"
 #include "ReportWindows.h"
+#include "PromptWindows.h"
 #include "SessionStart.h"
 #include "frmFaxSettings.h"
 #include "frmAbout.h"
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     InstallMenuWindow();
     InstallEntryWindows();
     InstallReportWindows();
+    InstallPromptWindows();
     Main();
     return app.exec();
 }

@@ -401,6 +401,10 @@ bool OpenAllFiles(const QString &dataFile, const QString &programFile, const QSt
 
 bool RequestHelp(const QString &key, const QString &program)
 {
+    // The host's answer would open a second help window, which the client never shows; the help
+    // commands are off while one is open, and this holds for every caller.
+    if (gHelpLoaded == 1)
+        return fail(QStringLiteral("A help text is open already."));
     return sendOnly({QStringLiteral("READHELP"), {{"help key", key, Kind::Name}, {"program name", program, Kind::Name}}});
 }
 

@@ -68,7 +68,8 @@ bool OpenAllFiles(const QString &dataFile, const QString &programFile, const QSt
 bool SendFieldDefinitions(const QString &fieldDefinitions);
 
 // READHELP key program, SYLIST listName, SYLOCATR locator word limiter: sent without a state
-// and without a wait; the host answers with its help-text and list commands.
+// and without a wait; the host answers with its help-text and list commands. RequestHelp sends
+// nothing while a help-text window is loaded (gHelpLoaded): help commands are off meanwhile.
 bool RequestHelp(const QString &key, const QString &program);
 bool RequestList(const QString &listName);
 bool RequestLocator(const QString &locator, const QString &word, const QString &limiter);

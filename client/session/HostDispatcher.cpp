@@ -21,31 +21,16 @@ namespace {
 
 const QString kErrorMsg = QStringLiteral("~ERRORMSG~");
 
-QString trimBlanks(const QString &s, bool left, bool right)
-{
-    qsizetype b = 0, e = s.size();
-    while (left && b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (right && e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
 // Empty or only blanks becomes empty; anything else is kept exactly as received.
-QString blankToEmpty(const QString &s) { return trimBlanks(s, true, true).isEmpty() ? QString() : s; }
+QString blankToEmpty(const QString &s) { return TrimBlanks(s, true, true).isEmpty() ? QString() : s; }
 
 // A whole number in the 16-bit range, or nothing.
 std::optional<int> toInt16(const QString &text)
 {
-    if (!IsNumeric(text))
+    const std::optional<double> v = NumericTextValue(text);
+    if (!v || *v != std::floor(*v) || *v < -32768 || *v > 32767)
         return std::nullopt;
-    QString t = text.trimmed();
-    t.replace(QLatin1Char('D'), QLatin1Char('E')).replace(QLatin1Char('d'), QLatin1Char('E'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || v != std::floor(v) || v < -32768 || v > 32767)
-        return std::nullopt;
-    return int(v);
+    return int(*v);
 }
 
 } // namespace
@@ -185,7 +170,7 @@ void HostDispatcher::onGenOut(const Message &m)
         qCWarning(lcHostDispatch) << "~GENOUT~ with a field number that is not a whole number:" << m.field(2);
         return;
     }
-    const QString value = trimBlanks(m.field(3), true, true);
+    const QString value = TrimBlanks(m.field(3), true, true);
     const int pos = LocateField(QString::number(*n), gFieldNumbers, gVM);
     if (pos < 0)
         return;
@@ -210,7 +195,7 @@ void HostDispatcher::onEntryMode(const Message &)
 void HostDispatcher::onDosExe(const Message &m)
 {
     const int style = WindowStyleFromText(m.field(3));
-    const QString program = trimBlanks(m.field(2), true, false);
+    const QString program = TrimBlanks(m.field(2), true, false);
     if (program.isEmpty()) {
         qCWarning(lcHostDispatch) << "~DOSEXE~ without a program";
         return;

@@ -43,3 +43,16 @@ double RoundHalfEven(double value)
 {
     return std::nearbyint(value); // the default floating-point rounding mode is to nearest, ties to even
 }
+
+std::optional<double> NumericTextValue(const QString &text)
+{
+    if (!IsNumeric(text))
+        return std::nullopt;
+    QString t = text.trimmed();
+    t.replace(QLatin1Char('D'), QLatin1Char('E')).replace(QLatin1Char('d'), QLatin1Char('E'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}

@@ -2,6 +2,16 @@
 
 #include "MenuGlobals.h"
 
+QString TrimBlanks(const QString &s, bool left, bool right)
+{
+    qsizetype b = 0, e = s.size();
+    while (left && b < e && s.at(b) == QLatin1Char(' '))
+        ++b;
+    while (right && e > b && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
 int CountDelimiters(const QString &s, const QString &d)
 {
     if (s.isEmpty() || d.isEmpty())

@@ -10,6 +10,9 @@ class QWidget;
 // Occurrences of d in s, counted from the left without overlap ("aaa" holds "aa" once).
 int CountDelimiters(const QString &s, const QString &d);
 
+// s without its leading (left) and trailing (right) blanks; only character 32 counts as a blank.
+QString TrimBlanks(const QString &s, bool left = true, bool right = true);
+
 // Number of pieces: CountDelimiters + 1 (an empty string has one piece).
 int DCount(const QString &s, const QString &d);
 

@@ -124,7 +124,8 @@ mdiMain::mdiMain()
 
 mdiMain::~mdiMain()
 {
-    // The document area still announces activations while its windows go down with it.
+    // Document windows still open are destroyed with the area; their activation changes must not
+    // reach a main window that is half gone.
     disconnect(mdiArea, nullptr, this, nullptr);
     if (s_instance == this)
         s_instance = nullptr;

@@ -1,6 +1,7 @@
 #include "RealDesktop.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -101,10 +102,21 @@ void xdotool(const QStringList &args)
     QApplication::sync(); // every request of ours (maps, raises) reaches the server first
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
-    // The program keeps serving its events while xdotool talks to the server.
-    // (It may end inside a nested event loop that this processing runs, e.g. a dialog's.)
-    while (p.state() != QProcess::NotRunning && !p.waitForFinished(10))
+    // The program keeps serving its events while xdotool talks to the server. A process that
+    // never started (a busy machine refusing the fork) or never ends must not hang the test:
+    // the input is then missing and the test fails on what it checks.
+    QDeadlineTimer deadline(20000);
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(10)) {
+        if (deadline.hasExpired()) {
+            qWarning("xdotool did not finish: %s", qPrintable(args.join(QLatin1Char(' '))));
+            p.kill();
+            p.waitForFinished(1000);
+            return;
+        }
         QApplication::processEvents();
+    }
+    if (p.error() == QProcess::FailedToStart)
+        qWarning("xdotool could not be started: %s", qPrintable(p.errorString()));
     // xdotool's input was processed by the server before it exited; now let the program
     // handle every event that input caused.
     barrier().Pass();

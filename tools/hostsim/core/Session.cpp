@@ -762,6 +762,9 @@ void Session::runSteps()
         switch (s.kind) {
         case Step::Kind::Send:
             write(s.text);
+            // A password prompt written together with the text around it: its answer is secret too.
+            if (s.text.contains(m_host.frame() + PasswordPrompt))
+                m_secretLine = true;
             ++m_step;
             continue;
         case Step::Kind::Message:

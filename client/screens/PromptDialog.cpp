@@ -1,0 +1,23 @@
+#include "PromptDialog.h"
+
+void PromptDialog::Confirm()
+{
+    if (m_finished)
+        return;
+    m_confirmed = true;
+    accept();
+}
+
+void PromptDialog::FinishOnce()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    Unload(m_confirmed);
+}
+
+void PromptDialog::done(int r)
+{
+    FinishOnce();
+    QDialog::done(r);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A modal window that ends with one result, whichever way it closes: OK (Confirm), Cancel,
+// Escape, the close box, or its destruction by its owner. Unload runs exactly once, on the first of
+// these; derived windows call FinishOnce() from their destructor, because a base destructor
+// cannot reach them any more.
+
+#include <QDialog>
+
+class PromptDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+    // The window has unloaded (its result is final).
+    bool Finished() const { return m_finished; }
+
+protected:
+    // Records the confirmed result ("OK") and closes the window.
+    void Confirm();
+    // Runs Unload once, with whether the result was confirmed.
+    void FinishOnce();
+    virtual void Unload(bool confirmed) = 0;
+
+    void done(int r) override;
+
+private:
+    bool m_confirmed = false;
+    bool m_finished = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The pick-list window: a modal window that answers the host's "~LISTBOX~" / "~LISTBOXF~" prompt
+// with one plain line. OK (also a double click or Enter on a line) sends the chosen answer;
+// every other way of closing (Cancel, Escape, the close box, the window being destroyed by its
+// owner) sends a bare carriage return. Exactly one line leaves per window, on one finishing path.
+//
+// With an entry screen open (gEntryScreenOpen), the answer sent is also left in gListAnswer,
+// which the dispatcher hands to the current entry field; cancelling leaves gListAnswer empty.
+
+#include "PromptDialog.h"
+
+class QListWidget;
+class QPushButton;
+
+class frmList : public PromptDialog
+{
+    Q_OBJECT
+public:
+    // Loads the window from the message that opened it (the caption, the lines, the font of the
+    // terminal). Placement happens when it is shown.
+    explicit frmList(const QString &message, QWidget *parent = nullptr);
+    ~frmList() override;
+
+    // The dispatcher's show: modal over the main window; returns once the answer has gone.
+    static void ShowModal(const QString &message);
+
+    QListWidget *lstItems = nullptr;
+    QWidget *Elastic1 = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdExit = nullptr;
+
+    void cmdOK_Click();
+    void cmdExit_Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void Unload(bool confirmed) override;
+
+private:
+    void place();
+
+    QString m_geometry;
+    bool m_placed = false;
+};

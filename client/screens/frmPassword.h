@@ -1,0 +1,39 @@
+#pragma once
+// The password window: a modal window that answers the host's "~GETPASSWORD~" prompt with one
+// plain line, the password typed (OK, or Enter in the box) or a bare carriage return (Exit,
+// Escape, the close box, the window destroyed by its owner). The password is neither logged nor
+// kept: the box is emptied as soon as the line has gone.
+
+#include "PromptDialog.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmPassword : public PromptDialog
+{
+    Q_OBJECT
+public:
+    explicit frmPassword(const QString &message, QWidget *parent = nullptr);
+    ~frmPassword() override;
+
+    // The dispatcher's show: modal, centred over the main window; returns once the line has gone.
+    static void ShowModal(const QString &message);
+
+    QLabel *Label1 = nullptr;
+    QLineEdit *txtPwd = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *lblPgm = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdExit = nullptr;
+
+    void cmdOK_Click();
+    void cmdExit_Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void Unload(bool confirmed) override;
+
+private:
+    bool m_centred = false;
+};
