@@ -1,4 +1,5 @@
 // Process entry: the toolkit, then the start procedure.
+#include "SessionDialogs.h"
 #include "SessionStart.h"
 #include "frmAbout.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dravick"));
     QApplication::setWindowIcon(QIcon(ProgramLogo()));
+    InstallSessionDialogs();
     Main();
     return app.exec();
 }

@@ -10,5 +10,8 @@
 // blank texts are not numeric.
 bool IsNumeric(const QString &text);
 
+// The value of a text that IsNumeric accepts (blanks, sign, digits, point, E or D exponent).
+double NumericValue(const QString &text);
+
 // Rounds to the nearest whole number, halves to the even one (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 double RoundHalfEven(double value);

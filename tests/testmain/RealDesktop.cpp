@@ -20,8 +20,9 @@ void xdotool(const QStringList &args)
     QApplication::sync(); // every request of ours (maps, raises) reaches the server first
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
-    // The program keeps serving its events while xdotool talks to the server.
-    while (!p.waitForFinished(10))
+    // The program keeps serving its events while xdotool talks to the server. The input may open a
+    // modal dialog whose own loop sees xdotool end: then waitForFinished has nothing to wait for.
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(10))
         QApplication::processEvents();
 }
 
@@ -66,6 +67,23 @@ void DoubleClick(QWidget *widget, QPoint at)
     xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("sleep"),
              QStringLiteral("0.05"), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
              QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    Settle(50);
+}
+
+void Drag(QWidget *widget, QPoint from, QPoint to)
+{
+    const QPoint a = screenPoint(widget, from);
+    const QPoint b = screenPoint(widget, to);
+    QStringList args{QStringLiteral("mousemove"), QString::number(a.x()), QString::number(a.y()),
+                     QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mousedown"), QStringLiteral("1")};
+    constexpr int kSteps = 4;
+    for (int i = 1; i <= kSteps; ++i) {
+        const QPoint p = a + (b - a) * i / kSteps;
+        args << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove") << QString::number(p.x())
+             << QString::number(p.y());
+    }
+    args << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup") << QStringLiteral("1");
+    xdotool(args);
     Settle(50);
 }
 
