@@ -12,6 +12,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+int SelectedRow(const QListWidget *list)
+{
+    const QList<QListWidgetItem *> items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->row(items.constFirst());
+}
+
+} // namespace
+
 // The list selects on a press and moves the selection with the pointer while the button is held;
 // these tell the window after the list has done so.
 class PressReleaseList : public QListWidget
@@ -22,6 +32,7 @@ public:
 signals:
     void pressed();
     void released();
+    void doubleClicked(); // on an entry or on the empty part of the list
 
 protected:
     void mousePressEvent(QMouseEvent *e) override
@@ -33,6 +44,11 @@ protected:
     {
         QListWidget::mouseReleaseEvent(e);
         emit released();
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        QListWidget::mouseDoubleClickEvent(e);
+        emit doubleClicked();
     }
 };
 
@@ -64,9 +80,9 @@ frmBookMark::frmBookMark(QWidget *parent) : QDialog(parent)
     button(cmdOK, "cmdOK", QStringLiteral("&OK"), &frmBookMark::cmdOK_Click);
     button(cmdExit, "cmdExit", QStringLiteral("&Cancel"), &frmBookMark::cmdExit_Click);
     root->addLayout(buttons);
-    connect(lstCommands, &QListWidget::itemDoubleClicked, this, [this] {
-        const QListWidgetItem *item = lstCommands->currentItem();
-        if (item && item->isSelected() && IsBookmarkHeader(item->text()))
+    connect(list, &PressReleaseList::doubleClicked, this, [this] {
+        const int row = SelectedRow(lstCommands);
+        if (row >= 0 && IsBookmarkHeader(lstCommands->item(row)->text()))
             return;
         cmdOK_Click();
     });
@@ -98,16 +114,6 @@ void frmBookMark::setEntries(const QStringList &entries, int selected)
     if (selected >= 0 && selected < lstCommands->count())
         lstCommands->setCurrentRow(selected);
 }
-
-namespace {
-
-int SelectedRow(const QListWidget *list)
-{
-    const QList<QListWidgetItem *> items = list->selectedItems();
-    return items.isEmpty() ? -1 : list->row(items.constFirst());
-}
-
-} // namespace
 
 void frmBookMark::AddBookMark()
 {
@@ -145,6 +151,9 @@ void frmBookMark::cmdDelete_Click()
     if (row < 0)
         return;
     delete lstCommands->takeItem(row);
+    // Nothing is selected afterwards: the next OK must not choose a neighbour the user never picked.
+    lstCommands->clearSelection();
+    lstCommands->setCurrentItem(nullptr);
 }
 
 void frmBookMark::cmdOK_Click()

@@ -239,6 +239,24 @@ TEST_F(Bookmarks, DraggingAnEntryMovesItWhereThePointerIsReleased)
     EXPECT_EQ(d.Entries(), (QStringList{"2", "3", "4", "1", "5"}));
 }
 
+TEST_F(Bookmarks, ADoubleClickBelowTheEntriesIsOkWithoutAChoice)
+{
+    writeFile("A\r\nB\r\n");
+    openConnected();
+    gBookmarkSource = QStringLiteral("TELNET");
+    WhenShown<frmBookMark>([&](frmBookMark *d) {
+        d->cmdDelete->click(); // nothing selected: nothing deleted
+        select(d, 1);
+        d->cmdDelete->click();
+        QWidget *vp = d->lstCommands->viewport();
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, QPoint(vp->width() / 2, vp->height() - 5));
+    });
+    RunBookMark();
+    EXPECT_TRUE(wire.sent.isEmpty());
+    EXPECT_TRUE(gRequestState.isEmpty());
+    EXPECT_EQ(fileBytes(), "A\r\n");
+}
+
 TEST_F(Bookmarks, AFailedSaveKeepsTheWindowOpen)
 {
     writeFile("A\r\n");
