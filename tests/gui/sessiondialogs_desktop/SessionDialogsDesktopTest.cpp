@@ -13,11 +13,13 @@
 #include "frmFunk.h"
 #include "frmTerm.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -86,6 +88,25 @@ TEST_F(SessionDialogsOnTheDesktop, TerminalSettingsWithAdvancedAndFunctionKeys)
         desktop::Screenshot(QStringLiteral("frmTerm-font"));
         desktop::Click(d->SSTab1->tabBar(), d->SSTab1->tabBar()->tabRect(2).center());
         desktop::Screenshot(QStringLiteral("frmTerm-colors"));
+
+        // The desktop's own colour dialog sets the bold text colour of the sample.
+        desktop::Click(d->optBold, QPoint(8, d->optBold->height() / 2)); // on its circle
+        services::setUi(nullptr);
+        auto done4 = WhenShown<QColorDialog>([&](QColorDialog *c) {
+            ASSERT_TRUE(desktop::WaitExposed(c));
+            QLineEdit *html = nullptr;
+            for (QLineEdit *e : c->findChildren<QLineEdit *>())
+                if (e->text().startsWith(QLatin1Char('#')))
+                    html = e;
+            ASSERT_NE(html, nullptr);
+            retype(html, QStringLiteral("#ff0000"));
+            desktop::Screenshot(QStringLiteral("colour-dialog"));
+            desktop::Keys(QStringLiteral("Return"));
+        });
+        desktop::Click(d->cmdSetColor);
+        ASSERT_TRUE(Finished(done4));
+        services::setUi(&ui);
+        EXPECT_EQ(d->SampleBoldColor(), 255);
         sawAll = true;
         desktop::Click(d->cmdOK);
     });
@@ -96,6 +117,8 @@ TEST_F(SessionDialogsOnTheDesktop, TerminalSettingsWithAdvancedAndFunctionKeys)
     VT *vt = frmTelnet::instance().VT2201;
     EXPECT_EQ(vt->Rows(), 30);
     EXPECT_EQ(vt->TermType(), 3);
+    EXPECT_EQ(vt->BoldColor(), 255);
+    EXPECT_EQ(gBoldColor, "255");
     EXPECT_EQ(gMainCaption, "Works");
     EXPECT_EQ(mdiMain::instance().windowTitle(), "Works - pick1");
     EXPECT_EQ(gLoginString, "user:");
