@@ -102,7 +102,7 @@ TEST(TermSettingsRules, ColourNumbersAreRedPlus256GreenPlus65536Blue)
         EXPECT_EQ(ColourNumber(c.colour), c.number) << c.colour.name().toStdString();
         EXPECT_EQ(ColourFromNumber(c.number), c.colour) << c.number;
     }
-    EXPECT_EQ(ColourNumber(QColor::fromHsv(0, 255, 255)), 255) << "any colour spec counts as its RGB";
+    EXPECT_EQ(ColourNumber(QColor::fromHsv(0, 255, 255)), 255) << "a colour in another model counts as its RGB";
 }
 
 TEST(TermSettingsRules, FontTexts)
