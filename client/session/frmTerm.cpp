@@ -106,6 +106,7 @@ void frmTerm::buildControls()
     auto *label1 = new QLabel(QStringLiteral("Title"));
     txtMdiCaption = new QLineEdit;
     txtMdiCaption->setObjectName(QStringLiteral("txtMdiCaption"));
+    txtMdiCaption->setMinimumWidth(220);
     label1->setBuddy(txtMdiCaption);
     auto *label2 = new QLabel(QStringLiteral("Buffer Rows"));
     txtBufferRows = new QLineEdit;
@@ -276,6 +277,7 @@ void frmTerm::load()
     (m_vt.Keypad() == 0 ? optKPNum : optKPApp)->setChecked(true);
     (m_vt.CursorKeys() == 0 ? optCKNorm : optCKApp)->setChecked(true);
     txtMdiCaption->setText(gMainCaption);
+    txtMdiCaption->setCursorPosition(0); // a long title shows its beginning
 
     const VTFont font = m_vt.Font();
     mOldFontName = font.Name;
