@@ -2,6 +2,7 @@
 #include "DocumentWindows.h"
 #include "ReportWindows.h"
 #include "PromptWindows.h"
+#include "SessionDialogs.h"
 #include "SessionStart.h"
 #include "frmFaxSettings.h"
 #include "frmAbout.h"
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
     InstallEntryWindows();
     InstallReportWindows();
     InstallPromptWindows();
+    InstallSessionDialogs();
     Main();
     return app.exec();
 }

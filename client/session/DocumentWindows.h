@@ -24,6 +24,10 @@ struct DocumentWindowOps
     std::function<void()> RunBookMark;          // the bookmark list; gBookmarkSource is set first
     std::function<void()> UnloadMenu;           // frmSubMenu (gMenuLoaded)
     std::function<void()> UnloadHelpText;       // frmHelpText (gHelpLoaded)
+    // The option menu's automatic resizing, on or off; called only while it is loaded.
+    std::function<void(bool)> SetMenuAutoSize;
+    // Runs the menu option whose code is in gMenuOption (a bookmark chosen from the option menu).
+    std::function<void()> RunMenuOption;
     // What the host message dispatcher drives besides the terminal window, one family each, so
     // that each window library installs only what it serves; nullptr: the logging stand-in.
     HostWindows *MenuWindow = nullptr;    // LoadMenu, LayoutMenuForm, BuildMenu, ShowMenu, HideMenu

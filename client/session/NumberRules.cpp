@@ -39,6 +39,13 @@ bool IsNumeric(const QString &text)
     return i == n;
 }
 
+double NumericValue(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char('D'), QLatin1Char('E')).replace(QLatin1Char('d'), QLatin1Char('e'));
+    return t.toDouble();
+}
+
 double RoundHalfEven(double value)
 {
     return std::nearbyint(value); // the default floating-point rounding mode is to nearest, ties to even

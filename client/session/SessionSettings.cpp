@@ -18,14 +18,6 @@ namespace {
 
 constexpr int kDefaultFrameCode = 127;
 
-// The value of a numeric text (IsNumeric's form: blanks, sign, digits, point, E or D exponent).
-double NumericValue(const QString &text)
-{
-    QString t = text.trimmed();
-    t.replace(QLatin1Char('D'), QLatin1Char('E')).replace(QLatin1Char('d'), QLatin1Char('e'));
-    return t.toDouble();
-}
-
 // The leading number of a text ("12abc" is 12), 0 when there is none.
 double LeadingNumber(const QString &text)
 {

@@ -1,6 +1,8 @@
 #include "UiServices.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -94,6 +96,27 @@ public:
             return std::nullopt;
         return dlg.selectedFiles().constFirst();
     }
+
+    FontChoice chooseFont(const FontChoice &initial, QWidget *parent) override
+    {
+        QFont start(initial.name);
+        start.setPointSizeF(initial.size > 0 ? initial.size : 10);
+        start.setBold(initial.bold);
+        start.setItalic(initial.italic);
+        QFontDialog dlg(start, parent);
+        if (dlg.exec() != QDialog::Accepted)
+            return initial;
+        const QFont f = dlg.selectedFont();
+        return {f.family(), f.pointSizeF(), f.bold(), f.italic()};
+    }
+
+    QColor chooseColor(const QColor &initial, QWidget *parent) override
+    {
+        QColorDialog dlg(initial, parent);
+        if (dlg.exec() != QDialog::Accepted)
+            return initial;
+        return dlg.selectedColor();
+    }
 };
 
 QtUi &qtUi()
@@ -147,6 +170,26 @@ std::optional<QString> ScriptedUi::openFileName(const FileDialogRequest &req, QW
 std::optional<QString> ScriptedUi::saveFileName(const FileDialogRequest &req, QWidget *parent)
 {
     return openFileName(req, parent);
+}
+
+FontChoice ScriptedUi::chooseFont(const FontChoice &initial, QWidget *)
+{
+    fontRequests.push_back(initial);
+    if (fontAnswers.empty())
+        return initial;
+    const std::optional<FontChoice> r = fontAnswers.front();
+    fontAnswers.pop_front();
+    return r.value_or(initial);
+}
+
+QColor ScriptedUi::chooseColor(const QColor &initial, QWidget *)
+{
+    colorRequests.push_back(initial);
+    if (colorAnswers.empty())
+        return initial;
+    const std::optional<QColor> r = colorAnswers.front();
+    colorAnswers.pop_front();
+    return r.value_or(initial);
 }
 
 } // namespace services

@@ -2,6 +2,7 @@
 // Message boxes and the common file dialogs behind one seam, so that tests script them.
 // The program uses the Qt implementation; a test installs a ScriptedUi (below) with setUi().
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -25,6 +26,15 @@ struct FileDialogRequest {
     bool confirmOverwrite = false;
 };
 
+// A font as the font dialog edits it.
+struct FontChoice {
+    QString name;
+    double size = 10;
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const FontChoice &) const = default;
+};
+
 class UiServices
 {
 public:
@@ -43,6 +53,10 @@ public:
     {
         return openFileName(req, parent);
     }
+    // The desktop's font and colour dialogs, starting from the value given; a cancelled dialog
+    // hands that value back.
+    virtual FontChoice chooseFont(const FontChoice &initial, QWidget *parent = nullptr) = 0;
+    virtual QColor chooseColor(const QColor &initial, QWidget *parent = nullptr) = 0;
 };
 
 // The current implementation; the Qt one unless a test installed another.
@@ -70,6 +84,10 @@ public:
     std::deque<MsgResult> boxAnswers;              // empty: Ok / Yes
     std::deque<std::optional<QString>> fileAnswers; // empty: cancelled
     std::vector<FileDialogRequest> fileRequests;
+    std::deque<std::optional<FontChoice>> fontAnswers; // empty or nullopt: cancelled
+    std::vector<FontChoice> fontRequests;
+    std::deque<std::optional<QColor>> colorAnswers; // empty or nullopt: cancelled
+    std::vector<QColor> colorRequests;
 
     // The texts of the boxes shown so far, in order.
     QStringList boxTexts() const;
@@ -78,6 +96,8 @@ public:
                          QWidget *parent) override;
     std::optional<QString> openFileName(const FileDialogRequest &req, QWidget *parent) override;
     std::optional<QString> saveFileName(const FileDialogRequest &req, QWidget *parent) override;
+    FontChoice chooseFont(const FontChoice &initial, QWidget *parent) override;
+    QColor chooseColor(const QColor &initial, QWidget *parent) override;
 };
 
 // Installs a ScriptedUi for the lifetime of the guard.

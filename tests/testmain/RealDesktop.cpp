@@ -166,6 +166,23 @@ void DoubleClick(QWidget *widget, QPoint at)
     Settle(50);
 }
 
+void Drag(QWidget *widget, QPoint from, QPoint to)
+{
+    const QPoint a = screenPoint(widget, from);
+    const QPoint b = screenPoint(widget, to);
+    QStringList args{QStringLiteral("mousemove"), QString::number(a.x()), QString::number(a.y()),
+                     QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mousedown"), QStringLiteral("1")};
+    constexpr int kSteps = 4;
+    for (int i = 1; i <= kSteps; ++i) {
+        const QPoint p = a + (b - a) * i / kSteps;
+        args << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove") << QString::number(p.x())
+             << QString::number(p.y());
+    }
+    args << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup") << QStringLiteral("1");
+    xdotool(args);
+    Settle(50);
+}
+
 void Keys(const QString &chords)
 {
     QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};

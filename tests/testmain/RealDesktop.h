@@ -36,6 +36,9 @@ bool WaitExposed(QWidget *widget, int timeoutMs = 5000);
 // its centre); double: a double click.
 void Click(QWidget *widget, QPoint at = QPoint(-1, -1), int button = 1);
 void DoubleClick(QWidget *widget, QPoint at = QPoint(-1, -1));
+// Presses the left button at `from`, moves the pointer to `to` in steps with the button held, and
+// releases it there (points of `widget`).
+void Drag(QWidget *widget, QPoint from, QPoint to);
 // Key chords in xdotool's names, to the window that has the focus: "alt+o", "Return", "Tab".
 void Keys(const QString &chords);
 // Text typed key by key into the focused window.
