@@ -599,7 +599,22 @@ void frmTelnet::SetCaptureLock(bool locked)
     // Copy and Paste act on the locked terminal (their shortcuts reach the menus too).
     mnuECopy->setEnabled(!locked);
     mnuEPaste->setEnabled(!locked);
-    // Disabling the emulator took its keyboard focus; typed keys reach the host again at once.
-    if (!locked && !m_unloaded)
-        FocusWindow();
+    if (locked) {
+        if (mdiMain::exists())
+            m_activeBeforeLock = mdiMain::instance().mdiArea->activeSubWindow();
+        return;
+    }
+    if (m_unloaded)
+        return;
+    // Disabling the emulator took its keyboard focus; typed keys reach the host again at once,
+    // in the window the user worked in (the terminal, or e.g. the option menu).
+    QMdiSubWindow *before = m_activeBeforeLock;
+    m_activeBeforeLock = nullptr;
+    if (before && before != m_subWindow && before->isVisible() && mdiMain::exists()) {
+        mdiMain::instance().mdiArea->setActiveSubWindow(before);
+        if (before->widget())
+            before->widget()->setFocus();
+        return;
+    }
+    FocusWindow();
 }

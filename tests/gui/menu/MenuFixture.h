@@ -10,6 +10,7 @@
 #include "TerminalFixture.h"
 #include "frmSubMenu.h"
 
+#include <QDir>
 #include <QMap>
 #include <QTimer>
 
@@ -78,6 +79,7 @@ protected:
         gMagic = QString(QChar(127));
         gHostName = QStringLiteral("pick1");
         gMainCaption = QStringLiteral("Plant");
+        gReportFile = QDir(qEnvironmentVariable("VELTRANE_HOME")).filePath(QStringLiteral("TEMPRPT.TXT"));
         openConnected();
     }
     void TearDown() override
