@@ -4,6 +4,7 @@
 // Failures are thrown as LfsFailure and turned into the caller's error code at the C boundary.
 
 #include "ProtocolText.h"
+#include "ReplyReader.h"
 
 #include <cstdint>
 #include <sys/socket.h>
@@ -16,12 +17,6 @@ namespace lfsclnt {
 struct LfsFailure
 {
     int32_t code;
-};
-
-struct Reply
-{
-    int code = 0;
-    std::string text; // the text of the last line, after the code
 };
 
 class HylafaxSession
@@ -53,7 +48,6 @@ private:
     int connectTo(const sockaddr *addr, socklen_t addrLen) const;
     void sendCommand(const std::string &line, bool secret = false);
     Reply readReply();
-    std::string readLine();
     Reply command(const std::string &line, bool secret = false);
     void sendAll(int fd, const char *data, size_t size) const;
     void waitFor(int fd, short events) const;
@@ -63,7 +57,7 @@ private:
     int m_timeoutMs = 30000;
     sockaddr_storage m_peer{};
     socklen_t m_peerLen = 0;
-    std::string m_input;
+    ReplyReader m_replies;
     int32_t m_currentJob = 0;
     bool m_binaryType = false;
 };
