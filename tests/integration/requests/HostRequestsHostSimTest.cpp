@@ -14,12 +14,19 @@
 #include "UiServices.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 using testsupport::HostSim;
 
@@ -46,8 +53,9 @@ protected:
         ASSERT_TRUE(testsupport::waitUntil([&] { return alice.screen.endsWith(QLatin1Char(':')); }, kStepMs))
             << "no TCL prompt; screen: " << alice.screen.toStdString();
     }
-    // Starts the simulator (with extra options) and logs alice on.
-    void startWith(const QStringList &extra)
+    // Starts the simulator (with extra options) and logs a user on (alice unless named).
+    void startWith(const QStringList &extra, const QString &user = QStringLiteral("alice"),
+                   const QString &password = QStringLiteral("secret"))
     {
         ResetGlobals();
         InitDelimiters();
@@ -58,7 +66,7 @@ protected:
         sim = std::make_unique<HostSim>(QStringList{QStringLiteral("--data"), data} + extra);
         QString error;
         ASSERT_TRUE(sim->start(&error)) << error.toStdString();
-        ASSERT_TRUE(alice.logOn(*sim, QStringLiteral("alice"), QStringLiteral("secret")))
+        ASSERT_TRUE(alice.logOn(*sim, user, password))
             << "log-on failed; screen: " << alice.screen.toStdString();
         HostChannel::SetActive(&alice.channel);
     }
@@ -218,5 +226,160 @@ TEST_F(HostClosesDuringAWait, TheWriteFailsAndNothingWaitsAnyMore)
     EXPECT_TRUE(gReadFailed);
     EXPECT_TRUE(ui.boxes.empty());
 }
+
+// The password of the log-on is sent to the host and nowhere else: no message of the program (all
+// categories on, debug included), no file it writes, not the host's transcript, not the screen.
+std::vector<QString> *capturedMessages = nullptr;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (capturedMessages)
+        capturedMessages->push_back(text);
+}
+
+class PasswordCanary : public RequestsAgainstHostSim
+{
+protected:
+    void SetUp() override {}
+};
+
+TEST_F(PasswordCanary, TheLogOnPasswordAppearsInNoLogFileOrTranscript)
+{
+    const QString canary = QStringLiteral("Canary-7731-pw");
+    std::vector<QString> messages;
+    capturedMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+
+    startWith({}, QStringLiteral("carol"), canary);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return alice.screen.endsWith(QLatin1Char(':')); }, kStepMs));
+    gScreenId = QStringLiteral("AR.CUST");
+    EXPECT_TRUE(on([] { return ReadRecord(kCustomers, QStringLiteral("C1")); }));
+    alice.telnet.Close();
+    testsupport::spin(200);
+
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    capturedMessages = nullptr;
+
+    for (const QString &m : messages)
+        EXPECT_FALSE(m.contains(canary)) << m.toStdString();
+    const QString transcript = sim->transcript();
+    EXPECT_TRUE(transcript.contains(QStringLiteral("login carol accepted")));
+    EXPECT_FALSE(transcript.contains(canary));
+    EXPECT_FALSE(alice.screen.contains(canary));
+    // Every file the program or the host may have written: the program directory, the host's.
+    for (const QString &root : {qEnvironmentVariable("VELTRANE_HOME"), QFileInfo(sim->transcriptPath()).path()}) {
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.size() > (qint64(4) << 20) || !f.open(QIODevice::ReadOnly))
+                continue;
+            EXPECT_FALSE(f.readAll().contains(canary.toLatin1())) << f.fileName().toStdString();
+        }
+    }
+}
+
+// Every request that waits for its answer, against a connection the host drops before the
+// request, after it (no answer) and in the middle of the answer (a frame opened, never closed).
+// Each time the requester fails within a second of the close, empties the request state, keeps
+// the caller's values and never sends the request again by itself.
+struct DropCase
+{
+    const char *word;
+    const char *expect; // the scenario's expect step for the request
+    std::function<bool()> request;
+};
+
+enum class DropPoint { BeforeRequest, AfterRequest, MidReply };
+
+class HostDropsTheConnection : public RequestsAgainstHostSim,
+                               public ::testing::WithParamInterface<std::tuple<int, DropPoint>>
+{
+protected:
+    void SetUp() override {}
+
+    static const std::vector<DropCase> &cases()
+    {
+        static const std::vector<DropCase> rows = {
+            {"READ", "expect request READ * *", [] { return ReadRecord(kCustomers, QStringLiteral("C1")); }},
+            {"SYBPARM", "expect request SYBPARM *", [] { return SendFieldDefinitions(QStringLiteral("defs")); }},
+            {"WRITE", "expect request WRITE * * * *",
+             [] { return WriteRecord(kCustomers, QStringLiteral("C1"), QStringLiteral("typed"), kLockFile); }},
+            {"DELETE", "expect request DELETE * * *", [] { return DeleteRecord(kCustomers, QStringLiteral("C1"), kLockFile); }},
+            {"LOCK", "expect request LOCK * * * *", [] { return LockRecord(kCustomers, QStringLiteral("C1"), QStringLiteral("L")); }},
+            {"WRITEHELP", "expect request WRITEHELP * * * *",
+             [] { return WriteHelpText(QStringLiteral("typed help"), 40, QStringLiteral("|")); }},
+            {"CASELOGIC", "expect request CASELOGIC * * * * * * *", [] { return SendCaseLogic(QStringLiteral("1")); }},
+            {"OPENALLFILES", "expect request OPENALLFILES * * *",
+             [] { return OpenAllFiles(kCustomers, QStringLiteral("BP"), QStringLiteral("HELP")); }},
+        };
+        return rows;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_P(HostDropsTheConnection, TheWaitEndsInFailureAndNothingIsSentAgain)
+{
+    const auto [index, point] = GetParam();
+    const DropCase &c = cases()[size_t(index)];
+    QByteArray script = "start login\nhold requests\n";
+    if (point == DropPoint::BeforeRequest) {
+        script += "pause 100ms\nclose\n";
+    } else {
+        script += QByteArray(c.expect) + "\n";
+        if (point == DropPoint::MidReply)
+            script += "send \"\\x7fOK\\xfapart of the answer\"\npause 100ms\n";
+        script += "close\n";
+    }
+    const QString path = dir.filePath(QStringLiteral("drop.script"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(script);
+    f.close();
+    startWith({QStringLiteral("--script"), path});
+    ASSERT_TRUE(sim->waitForTranscript(QStringLiteral("scenario drop.script started"), kStepMs));
+    if (point == DropPoint::BeforeRequest) {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !alice.channel.IsConnected(); }, kStepMs));
+    }
+
+    gScreenId = QStringLiteral("AR.CUST");
+    gHelpKey = QStringLiteral("CUSTNO");
+    gCaseProgram = QStringLiteral("AR.CASE");
+    gCaseLabel = QStringLiteral("ai_CUSTNO");
+    gScreenRecord = QStringLiteral("typed screen");
+    gOriginalRecord = QStringLiteral("original");
+    gCaseValue = QStringLiteral("typed value");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(on(c.request)) << c.word;
+    // The scenario closes at once after the request (100 ms after the partial answer).
+    EXPECT_LT(clock.elapsed(), 1300) << c.word;
+    EXPECT_FALSE(timedOut) << c.word;
+    EXPECT_EQ(gRequestState, QString()) << c.word;
+    EXPECT_FALSE(RequestFailure().isEmpty()) << c.word;
+    EXPECT_EQ(gScreenRecord, QStringLiteral("typed screen"));
+    EXPECT_EQ(gCaseValue, QStringLiteral("typed value"));
+    EXPECT_TRUE(ui.boxes.empty()) << c.word;
+
+    // Once it has failed nothing goes out by itself, and nothing waits any more.
+    testsupport::spin(300);
+    const QString sent = QStringLiteral("<127>%1<250>").arg(QLatin1String(c.word));
+    EXPECT_EQ(sim->transcript().count(sent), point == DropPoint::BeforeRequest ? 0 : 1) << c.word;
+    EXPECT_FALSE(RequestPending());
+}
+
+std::string dropCaseName(const ::testing::TestParamInfo<std::tuple<int, DropPoint>> &info)
+{
+    static const char *const points[] = {"Before", "After", "MidReply"};
+    static const char *const words[] = {"READ", "SYBPARM", "WRITE", "DELETE", "LOCK", "WRITEHELP", "CASELOGIC", "OPENALLFILES"};
+    return std::string(words[std::get<0>(info.param)]) + "_" + points[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWaitingRequest, HostDropsTheConnection,
+                         ::testing::Combine(::testing::Range(0, 8),
+                                            ::testing::Values(DropPoint::BeforeRequest, DropPoint::AfterRequest,
+                                                              DropPoint::MidReply)),
+                         dropCaseName);
 
 } // namespace
