@@ -6,6 +6,8 @@
 //    control, against the same terminal text read from a plain loopback socket and handed to the
 //    control (at least 0.8). A writer thread plays the host for both, so the loopback and the
 //    writing cost the same on each side;
+//  - memory: the peak resident memory of a client flooded with 100 MB, against the idle client
+//    (growth of at most 16 MiB: the socket buffers only a little ahead of the terminal);
 //  - capture: 64 MiB captured in the host's 4096-byte chunks (the report file opened, appended and
 //    closed per chunk), against one buffered write of the same bytes.
 // Prints the ratios after the table.
@@ -19,6 +21,7 @@
 #include "VT.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -35,6 +38,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -232,12 +236,13 @@ public:
     }
     quint16 port() const { return m_port; }
 
-    // Queues one block for writing; returns at once.
-    void play(const QByteArray *block)
+    // Queues one block for writing, repeat times over; returns at once.
+    void play(const QByteArray *block, int repeat = 1)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_blocks.push_back(block);
+            for (int i = 0; i < repeat; ++i)
+                m_blocks.push_back(block);
         }
         m_wake.notify_all();
     }
@@ -411,6 +416,87 @@ void BM_ReceiveThroughTelnetAndSplitter(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * shown);
 }
 BENCHMARK(BM_ReceiveThroughTelnetAndSplitter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- memory under a flood ----------------------------------------------------------------------
+
+// Resident memory of this process now and at its peak, in bytes (from /proc/self/status).
+qint64 StatusBytes(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// Starts a new peak: the high-water mark becomes the current resident size.
+void ResetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+constexpr int kFloodMiB = 100;
+
+// 100 MB of host output through the Telnet control, the channel and the terminal, written by a
+// host that never waits: the client's peak resident memory against the idle client, connected,
+// with the same terminal on screen. The host writes from one 1 MiB block, so the host side adds
+// nothing; a client that buffered ahead of its terminal would grow by up to the whole flood.
+void BM_FloodPeakMemory(benchmark::State &state)
+{
+    SetUpSession(QString());
+    static const QByteArray block = ScreenText(qsizetype(1) << 20).toLatin1();
+    LoopbackHost host;
+    VT vt;
+    vt.resize(800, 600);
+    ReceiveCounter counter;
+    CountingTerminal terminal(vt, counter);
+    HostChannel channel(terminal, {});
+    TelnetControl telnet;
+    bool connected = false;
+    QObject::connect(&telnet, &TelnetControl::OnConnect, [&] { connected = true; });
+    QObject::connect(&telnet, &TelnetControl::OnRecv, &channel, [&](const QString &data) {
+        if (!data.isEmpty())
+            channel.Receive(data);
+    });
+    telnet.RemotePort = host.port();
+    telnet.Connect(QStringLiteral("127.0.0.1"));
+    if (!Await([&] { return connected; })) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    // The idle client has shown a screenful of the same output once.
+    host.play(&block);
+    if (!counter.waitFor(block.size())) {
+        state.SkipWithError("the host output did not arrive");
+        return;
+    }
+    vt.flushInput();
+    QCoreApplication::processEvents();
+    qint64 idle = 0, peak = 0;
+    for (auto _ : state) {
+        idle = StatusBytes("VmRSS:");
+        ResetPeak();
+        host.play(&block, kFloodMiB);
+        if (!counter.waitFor(block.size() * kFloodMiB)) {
+            state.SkipWithError("the flood did not arrive");
+            return;
+        }
+        vt.flushInput();
+        peak = StatusBytes("VmHWM:");
+    }
+    state.SetBytesProcessed(state.iterations() * block.size() * kFloodMiB);
+    state.counters["idle_MiB"] = double(idle) / (1 << 20);
+    state.counters["peak_MiB"] = double(peak) / (1 << 20);
+    state.counters["growth_MiB"] = double(peak - idle) / (1 << 20);
+    std::printf("flood of %d MiB: idle client %.1f MiB resident, peak %.1f MiB, growth %.1f MiB (target: at most 16)%s\n",
+                kFloodMiB, double(idle) / (1 << 20), double(peak) / (1 << 20), double(peak - idle) / (1 << 20),
+                peak - idle <= (qint64(16) << 20) ? "" : "  ABOVE");
+}
+BENCHMARK(BM_FloodPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 QTemporaryDir &WorkDir()
 {

@@ -58,7 +58,10 @@ ProfileDocument::ProfileDocument(const QByteArray &bytes)
     while (start < bytes.size()) {
         qsizetype nl = bytes.indexOf('\n', start);
         if (nl < 0) {
-            m_lines.append({bytes.mid(start), QByteArray()});
+            // A lone CR at the very end ends the last line; it is no part of its value.
+            const bool crEnds = bytes.endsWith('\r');
+            m_lines.append({bytes.mid(start, bytes.size() - start - (crEnds ? 1 : 0)),
+                            crEnds ? QByteArrayLiteral("\r") : QByteArray()});
             break;
         }
         qsizetype end = nl;
@@ -108,6 +111,15 @@ QByteArray ProfileDocument::toBytes() const
     return out;
 }
 
+// A value as the reading rules give it back from "key=<stored>".
+QByteArray ProfileDocument::readsAs(const QByteArray &stored)
+{
+    QByteArray v = trimBlanks(stored);
+    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
 ProfileDocument::Parsed ProfileDocument::parse(const QByteArray &text)
 {
     Parsed p;
@@ -127,10 +139,7 @@ ProfileDocument::Parsed ProfileDocument::parse(const QByteArray &text)
     if (p.name.isEmpty())
         return p;
     p.kind = Kind::Key;
-    QByteArray v = trimBlanks(t.mid(eq + 1));
-    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
-        v = v.mid(1, v.size() - 2);
-    p.value = v;
+    p.value = readsAs(t.mid(eq + 1));
     return p;
 }
 
@@ -150,8 +159,9 @@ std::optional<QString> ProfileDocument::value(const QString &section, const QStr
 
 QByteArray ProfileDocument::newLineEnding() const
 {
+    // A bare CR ends a line only at the end of the file, so new lines never end with one.
     for (const Line &l : m_lines)
-        if (!l.eol.isEmpty())
+        if (!l.eol.isEmpty() && l.eol != "\r")
             return l.eol;
     return QByteArrayLiteral("\r\n");
 }
@@ -159,8 +169,9 @@ QByteArray ProfileDocument::newLineEnding() const
 void ProfileDocument::insertLine(qsizetype at, const QByteArray &text)
 {
     const QByteArray eol = newLineEnding();
-    // The line before a new one must end; a file's unterminated last line gets an ending.
-    if (at > 0 && m_lines[at - 1].eol.isEmpty())
+    // The line before a new one must end; a file's unterminated last line, or one ended by a
+    // bare CR (which ends only the last line), gets a full ending.
+    if (at > 0 && (m_lines[at - 1].eol.isEmpty() || m_lines[at - 1].eol == "\r"))
         m_lines[at - 1].eol = eol;
     m_lines.insert(at, {text, eol});
 }
@@ -189,6 +200,9 @@ bool ProfileDocument::setValue(const QString &section, const QString &key, const
     }
 
     const QByteArray s = section.toLatin1(), k = key.toLatin1(), v = value.toLatin1();
+    // A value that the reading rules would change (blanks at either end, a pair of enclosing
+    // quotation marks) is stored in double quotation marks, so that it reads back as written.
+    const QByteArray stored = readsAs(v) == v ? v : '"' + v + '"';
     bool inSection = false;
     int sectionsSeen = 0;    // matching section headers so far; reads search them all
     qsizetype insertAt = -1; // after the last key (or the header) of the first matching section
@@ -201,7 +215,7 @@ bool ProfileDocument::setValue(const QString &section, const QString &key, const
         } else if (inSection && p.kind == Kind::Key) {
             if (sameName(p.name, k)) {
                 if (p.value != v)
-                    m_lines[i].text = p.name + '=' + v;
+                    m_lines[i].text = p.name + '=' + stored;
                 return true;
             }
             if (sectionsSeen == 1)
@@ -212,7 +226,7 @@ bool ProfileDocument::setValue(const QString &section, const QString &key, const
         insertLine(m_lines.size(), '[' + s + ']');
         insertAt = m_lines.size();
     }
-    insertLine(insertAt, k + '=' + v);
+    insertLine(insertAt, k + '=' + stored);
     return true;
 }
 

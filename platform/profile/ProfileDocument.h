@@ -7,11 +7,14 @@
 //    case (never Unicode case mapping: names and values are 8-bit text, one character per byte);
 //  - a key line is "key=value"; blanks (space, tab) around the key and the value are removed, and
 //    a value enclosed in a pair of double or of single quotation marks loses them;
+//  - lines end with LF or CRLF; a CR alone ends only the file's last line;
 //  - lines starting with ';' are comments; lines before the first section belong to none;
 //  - an absent key differs from a key with an empty value; the first matching key wins.
 // Rules of writing:
 //  - an existing key is rewritten in place ("key=value", the key spelled as in the file); a line
 //    whose value already reads as the new one is left untouched;
+//  - a value with blanks at either end, or enclosed in a pair of quotation marks, is written in
+//    double quotation marks, so that it reads back unchanged;
 //  - a missing key goes after the last key of its section; a missing section goes at the end;
 //  - new lines end like the file's first line (CRLF for a new file).
 
@@ -50,7 +53,7 @@ public:
 private:
     struct Line {
         QByteArray text; // without its line ending
-        QByteArray eol;  // "\r\n", "\n" or empty (last line without ending)
+        QByteArray eol;  // "\r\n", "\n", "\r" (last line only) or empty (last line without ending)
     };
     enum class Kind { Other, Section, Key };
     struct Parsed {
@@ -60,6 +63,7 @@ private:
     };
 
     static Parsed parse(const QByteArray &text);
+    static QByteArray readsAs(const QByteArray &stored);
     QByteArray newLineEnding() const;
     void insertLine(qsizetype at, const QByteArray &text);
 

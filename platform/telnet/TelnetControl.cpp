@@ -1,4 +1,5 @@
 #include "TelnetControl.h"
+#include "TelnetReader.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -6,9 +7,8 @@
 #include <QTimer>
 
 #include <cstddef>
-#include <libtelnet.h>
-
 #include <deque>
+#include <memory>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcTelnet, "veltrane.telnet")
@@ -19,6 +19,10 @@ namespace {
 // and painting keep running while it arrives.
 constexpr qint64 kMaxReadPerTurn = 64 * 1024;
 
+// The socket buffers at most this much ahead of the terminal; past it TCP flow control holds the
+// host back, so a host that writes faster than the screen can follow costs no memory.
+constexpr qint64 kReadBufferSize = 4 * kMaxReadPerTurn;
+
 // MCCP v1 and v2. Compression is never agreed to; a peer that starts it anyway has broken the
 // protocol, and nothing after its marker can be read as Telnet.
 constexpr int kCompressV1 = 85;
@@ -28,10 +32,6 @@ bool isCompression(int option)
 {
     return option == kCompressV1 || option == kCompressV2;
 }
-
-// No option is supported on either side: together with proxy mode, libtelnet answers nothing
-// and reports every option command to us.
-const telnet_telopt_t kNoOptions[] = {{-1, 0, 0}};
 
 // Characters to bytes, one byte per character. A character above U+00FF has no byte; it is left
 // out (and reported by the caller) rather than sent as some other byte.
@@ -70,24 +70,15 @@ struct TelnetControl::Impl
     TelnetControl *q;
     QTcpSocket *socket = nullptr;           // the connection in use
     QPointer<QTcpSocket> closingSocket;     // a connection closed by the client, still flushing
-    telnet_t *parser = nullptr;
+    std::unique_ptr<TelnetReader> reader;
     bool everConnected = false;
     bool peerGone = false;      // the host closed (or the link broke): report it once the data is out
     bool endQueued = false;
     bool workScheduled = false;
-    bool protocolError = false; // set inside the parser, acted on after it returns
     QByteArray tail;            // what the socket still held when it went down
     qsizetype tailPos = 0;
-    std::vector<Event> parsed;  // events of the slice being parsed
     std::deque<Event> queue;    // events waiting to be emitted, in stream order
 
-    static void onTelnetEvent(telnet_t *, telnet_event_t *ev, void *userData)
-    {
-        static_cast<Impl *>(userData)->handle(ev);
-    }
-
-    void handle(telnet_event_t *ev);
-    void appendData(const char *data, size_t size);
     void attach(QTcpSocket *s);
     void detachSocket(bool orderly);
     void discardPending();
@@ -100,80 +91,10 @@ struct TelnetControl::Impl
     void deliver();
 };
 
-// Runs inside telnet_recv: only records what it sees. Emitting from here would let a slot call
-// back into the parser while it is mid-buffer.
-void TelnetControl::Impl::handle(telnet_event_t *ev)
-{
-    if (protocolError)
-        return;
-    switch (ev->type) {
-    case TELNET_EV_DATA:
-        appendData(ev->data.buffer, ev->data.size);
-        break;
-    case TELNET_EV_WILL:
-    case TELNET_EV_WONT:
-    case TELNET_EV_DO:
-    case TELNET_EV_DONT: {
-        Event e{Event::Command, {}, 0, ev->neg.telopt, {}};
-        e.command = ev->type == TELNET_EV_WILL ? WILL
-                  : ev->type == TELNET_EV_WONT ? WONT
-                  : ev->type == TELNET_EV_DO   ? DO
-                                               : DONT;
-        parsed.push_back(std::move(e));
-        break;
-    }
-    case TELNET_EV_SUBNEGOTIATION:
-        if (isCompression(ev->sub.telopt)) {
-            qCWarning(lcTelnet) << "the host started compression (option" << ev->sub.telopt
-                                << ") without agreement; closing the connection";
-            protocolError = true;
-            break;
-        }
-        parsed.push_back(Event{Event::Command, QByteArray(ev->sub.buffer, qsizetype(ev->sub.size)), SB,
-                               ev->sub.telopt, {}});
-        break;
-    case TELNET_EV_COMPRESS:
-        if (ev->compress.state) {
-            qCWarning(lcTelnet) << "compression switched on by the host; closing the connection";
-            protocolError = true;
-        }
-        break;
-    case TELNET_EV_IAC:
-        // Go-ahead, no-operation, data mark and the like carry nothing for the session.
-        qCDebug(lcTelnet) << "Telnet command skipped:" << int(ev->iac.cmd);
-        break;
-    case TELNET_EV_WARNING:
-        qCInfo(lcTelnet) << "Telnet stream anomaly:" << ev->error.msg;
-        break;
-    case TELNET_EV_ERROR:
-        qCWarning(lcTelnet) << "Telnet stream cannot be read further:" << ev->error.msg;
-        protocolError = true;
-        break;
-    case TELNET_EV_SEND:
-        // Proxy mode never answers on its own; should it ever, the owner answers instead.
-        qCWarning(lcTelnet) << "the Telnet parser tried to send" << ev->data.size << "bytes; dropped";
-        break;
-    default:
-        // Terminal type, environment, ZMP and MSSP: already reported as a sub-negotiation.
-        break;
-    }
-}
-
-// Data of one slice stays one chunk; a command splits it so that what came before the command
-// is delivered before it.
-void TelnetControl::Impl::appendData(const char *data, size_t size)
-{
-    if (size == 0)
-        return;
-    if (!parsed.empty() && parsed.back().kind == Event::Data)
-        parsed.back().bytes.append(data, qsizetype(size));
-    else
-        parsed.push_back(Event{Event::Data, QByteArray(data, qsizetype(size)), 0, 0, {}});
-}
-
 void TelnetControl::Impl::attach(QTcpSocket *s)
 {
     socket = s;
+    s->setReadBufferSize(kReadBufferSize);
     QObject::connect(s, &QTcpSocket::connected, q, [this] {
         everConnected = true;
         queue.push_back(Event{Event::Connected, {}, 0, 0, {}});
@@ -201,10 +122,7 @@ void TelnetControl::Impl::attach(QTcpSocket *s)
 // then deletes itself.
 void TelnetControl::Impl::detachSocket(bool orderly)
 {
-    if (parser) {
-        telnet_free(parser);
-        parser = nullptr;
-    }
+    reader.reset();
     if (!socket)
         return;
     QTcpSocket *s = socket;
@@ -224,13 +142,11 @@ void TelnetControl::Impl::detachSocket(bool orderly)
 void TelnetControl::Impl::discardPending()
 {
     queue.clear();
-    parsed.clear();
     tail.clear();
     tailPos = 0;
     everConnected = false;
     peerGone = false;
     endQueued = false;
-    protocolError = false;
 }
 
 void TelnetControl::Impl::schedule()
@@ -257,16 +173,21 @@ void TelnetControl::Impl::work()
     deliver();
 }
 
+// Data of one slice stays one chunk; a command splits it so that what came before the command
+// is delivered before it.
 void TelnetControl::Impl::parse(const QByteArray &slice)
 {
-    if (!parser)
+    if (!reader)
         return;
-    parsed.clear();
-    telnet_recv(parser, slice.constData(), size_t(slice.size()));
-    for (Event &e : parsed)
-        queue.push_back(std::move(e));
-    parsed.clear();
-    if (protocolError) {
+    std::vector<TelnetReader::Event> events;
+    const bool readable = reader->read(slice.constData(), slice.size(), &events);
+    for (TelnetReader::Event &e : events) {
+        if (e.kind == TelnetReader::Event::Data)
+            queue.push_back(Event{Event::Data, std::move(e.bytes), 0, 0, {}});
+        else
+            queue.push_back(Event{Event::Command, std::move(e.bytes), e.command, e.option, {}});
+    }
+    if (!readable) {
         // What was read before the fault is delivered; the connection ends as if the host had
         // closed it, so the owner returns to its unconnected state.
         detachSocket(false);
@@ -332,8 +253,6 @@ TelnetControl::~TelnetControl()
 {
     if (d->socket)
         QObject::disconnect(d->socket, nullptr, this, nullptr);
-    if (d->parser)
-        telnet_free(d->parser);
     delete d;
 }
 
@@ -370,8 +289,8 @@ void TelnetControl::Connect(const QString &host)
         d->schedule();
         return;
     }
-    d->parser = telnet_init(kNoOptions, &Impl::onTelnetEvent, TELNET_FLAG_PROXY, d);
-    if (!d->parser) {
+    d->reader = std::make_unique<TelnetReader>();
+    if (d->reader->failed()) {
         d->queue.push_back(Impl::Event{Impl::Event::Failed, {}, 0, 0, tr("Out of memory")});
         d->schedule();
         return;

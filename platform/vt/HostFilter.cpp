@@ -17,6 +17,12 @@ constexpr int kMaxParam = 9999;
 
 bool isGraphic7(unsigned char b) { return b >= 0x20 && b < 0x7F; }
 
+// Finals that open a string (DCS, OSC, SOS, PM, APC), a control sequence or end a string.
+bool opensStringOrSequence(unsigned char b)
+{
+    return b == 'P' || b == '[' || b == ']' || b == 'X' || b == '^' || b == '_' || b == '\\';
+}
+
 QByteArray number(int n) { return QByteArray::number(n); }
 
 } // namespace
@@ -306,13 +312,15 @@ void HostFilter::escapeDispatch(unsigned char f)
     case '|':
         m_grSet = 3;
         return;
+    case '7': case '8': // DECSC, DECRC
+    case 'D': case 'E': case 'H': case 'M': // IND, NEL, HTS, RI
+    case 'n': case 'o': // LS2, LS3
+        put(char(ESC));
+        put(char(f));
+        return;
     default:
-        if (f >= 0x30 && f < 0x7F) {
-            put(char(ESC));
-            put(char(f));
-        } else {
-            qCDebug(lcVt) << "escape with a non-final byte ignored:" << Qt::hex << int(f);
-        }
+        // What a VT220 does not know it ignores; so does the emulator behind us.
+        qCDebug(lcVt) << "escape sequence ignored, final" << Qt::hex << int(f);
     }
 }
 
@@ -337,6 +345,12 @@ void HostFilter::escIntermediate(unsigned char b)
     if (m_inter.size() == 1 && (i0 == '(' || i0 == ')' || i0 == '*' || i0 == '+')) {
         const int g = i0 - '(';
         m_decSupp[g] = b == '<';
+        // The emulator reads these finals as the start of a string or a control sequence
+        // whatever comes before them; no character set has them as its name.
+        if (opensStringOrSequence(b)) {
+            qCDebug(lcVt) << "designation of an unknown set ignored:" << Qt::hex << int(b);
+            return;
+        }
         if (b != '<') {
             put(char(ESC));
             put(char(i0));
@@ -349,13 +363,16 @@ void HostFilter::escIntermediate(unsigned char b)
         m_decSupp[i0 - ',' ] = false;
         return;
     }
-    if (i0 == '%') {
-        qCDebug(lcVt) << "coding system switch ignored";
+    if (m_inter.size() == 1 && i0 == '#' && (b == '3' || b == '4' || b == '5' || b == '6' || b == '8')) {
+        // Double-height and double-width lines, single-width line, screen alignment pattern.
+        put(char(ESC));
+        put('#');
+        put(char(b));
         return;
     }
-    put(char(ESC));
-    m_out.append(m_inter);
-    put(char(b));
+    // Any other sequence is swallowed whole: handed on, the emulator would drop the intermediate
+    // and could take its final for the start of a string or control sequence.
+    qCDebug(lcVt) << "escape sequence with intermediates ignored, final" << Qt::hex << int(b);
 }
 
 // ---- strings --------------------------------------------------------------------------------
@@ -401,11 +418,12 @@ void HostFilter::csi(unsigned char b)
         return;
     }
     m_seq.push_back(char(b));
+    if (!m_inter.empty() && !(b >= 0x20 && b < 0x30)) {
+        // Only further intermediates may follow an intermediate.
+        m_state = State::CsiIgnore;
+        return;
+    }
     if (b >= '0' && b <= '9') {
-        if (!m_inter.empty()) {
-            m_state = State::CsiIgnore;
-            return;
-        }
         int &p = m_params[m_paramCount];
         p = std::min((p < 0 ? 0 : p) * 10 + (b - '0'), kMaxParam);
     } else if (b == ';') {
@@ -527,12 +545,40 @@ void HostFilter::csiDispatch(unsigned char f)
     default:
         break;
     }
-    if (m_leader == '>' || m_leader == '=' || m_leader == '<') {
-        qCDebug(lcVt) << "private control sequence ignored, final" << char(f);
+    forwardCsi(f);
+}
+
+// Hands a control sequence to the emulator when it is one that a VT220 performs (or that the
+// terminal handles, colours and cursor shape among them); anything else a VT220 ignores. The
+// sequence is written again from the parameters as read, so what the emulator parses is exactly
+// what was screened here: at most 16 parameters of at most four digits.
+void HostFilter::forwardCsi(unsigned char f)
+{
+    bool known = false;
+    if (m_leader == 0 && m_inter.empty()) {
+        static const std::string plainFinals = "@ABCDHJKLMPXfghlmr";
+        known = plainFinals.find(char(f)) != std::string::npos;
+    } else if (m_leader == '?' && m_inter.empty()) {
+        known = f == 'h' || f == 'l' || f == 'J' || f == 'K';
+    } else if (m_leader == 0 && m_inter.size() == 1) {
+        known = (m_inter[0] == ' ' && f == 'q')    // cursor shape
+             || (m_inter[0] == '"' && f == 'q')    // DECSCA
+             || (m_inter[0] == '!' && f == 'p');   // DECSTR
+    }
+    if (!known) {
+        qCDebug(lcVt) << "control sequence ignored, final" << char(f);
         return;
     }
     put("\x1b[");
-    m_out.append(m_seq);
+    if (m_leader)
+        put(m_leader);
+    for (int i = 0; i < m_paramCount; ++i) {
+        if (i > 0)
+            put(';');
+        if (m_params[i] >= 0)
+            m_out.append(std::to_string(m_params[i]));
+    }
+    m_out.append(m_inter);
     put(char(f));
 }
 
@@ -581,9 +627,7 @@ void HostFilter::ansiModes(bool set)
     for (int i = 0; i < m_paramCount; ++i)
         if (m_params[i] == 20)
             m_modes.newline = set;
-    put("\x1b[");
-    m_out.append(m_seq);
-    put(set ? 'h' : 'l');
+    forwardCsi(set ? 'h' : 'l');
 }
 
 void HostFilter::mediaCopy(bool decPrivate)

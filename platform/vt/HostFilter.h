@@ -105,6 +105,7 @@ private:
     void graphic(unsigned char b);
     void escapeDispatch(unsigned char final);
     void csiDispatch(unsigned char final);
+    void forwardCsi(unsigned char final);
     void privateModes(bool set);
     void ansiModes(bool set);
     void mediaCopy(bool decPrivate);

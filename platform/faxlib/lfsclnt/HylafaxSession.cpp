@@ -26,9 +26,6 @@ namespace lfsclnt {
 
 namespace {
 
-constexpr size_t kMaxLine = 8192;
-constexpr size_t kMaxReplyLines = 1000;
-
 [[noreturn]] void fail(int32_t code)
 {
     throw LfsFailure{code};
@@ -207,19 +204,13 @@ void HylafaxSession::sendCommand(const std::string &line, bool secret)
     sendAll(m_fd, wire.data(), wire.size());
 }
 
-std::string HylafaxSession::readLine()
+Reply HylafaxSession::readReply()
 {
     for (;;) {
-        const size_t eol = m_input.find('\n');
-        if (eol != std::string::npos) {
-            std::string line = m_input.substr(0, eol);
-            m_input.erase(0, eol + 1);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            return line;
+        if (std::optional<Reply> reply = m_replies.next()) {
+            qCDebug(lcLfs) << "<-" << reply->code << reply->text.c_str();
+            return *reply;
         }
-        if (m_input.size() > kMaxLine)
-            fail(LFS_E_BAD_REPLY);
         waitFor(m_fd, POLLIN);
         char buf[4096];
         const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
@@ -230,39 +221,8 @@ std::string HylafaxSession::readLine()
                 continue;
             failErrno();
         }
-        m_input.append(buf, static_cast<size_t>(n));
+        m_replies.append(buf, static_cast<size_t>(n));
     }
-}
-
-// A reply is "ddd text", or a first line "ddd-text" continued until a line "ddd text".
-Reply HylafaxSession::readReply()
-{
-    auto codeOf = [](const std::string &line) {
-        if (line.size() < 3 || !std::isdigit(static_cast<unsigned char>(line[0])) ||
-            !std::isdigit(static_cast<unsigned char>(line[1])) || !std::isdigit(static_cast<unsigned char>(line[2])))
-            return -1;
-        if (line.size() > 3 && line[3] != ' ' && line[3] != '-')
-            return -1;
-        return (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
-    };
-    std::string line = readLine();
-    const int code = codeOf(line);
-    if (code < 100)
-        fail(LFS_E_BAD_REPLY);
-    if (line.size() > 3 && line[3] == '-') {
-        // Each line has its own time-out, so a server that never ends its reply is cut off by
-        // a count instead.
-        for (size_t lines = 1;; ++lines) {
-            if (lines > kMaxReplyLines)
-                fail(LFS_E_BAD_REPLY);
-            line = readLine();
-            if (codeOf(line) == code && (line.size() == 3 || line[3] == ' '))
-                break;
-        }
-    }
-    Reply reply{code, line.size() > 4 ? line.substr(4) : std::string()};
-    qCDebug(lcLfs) << "<-" << code << reply.text.c_str();
-    return reply;
 }
 
 Reply HylafaxSession::command(const std::string &line, bool secret)

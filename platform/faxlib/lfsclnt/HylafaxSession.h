@@ -4,6 +4,7 @@
 // Failures are thrown as LfsFailure and turned into the caller's error code at the C boundary.
 
 #include "ProtocolText.h"
+#include "ReplyReader.h"
 
 #include <cstdint>
 #include <set>
@@ -17,12 +18,6 @@ namespace lfsclnt {
 struct LfsFailure
 {
     int32_t code;
-};
-
-struct Reply
-{
-    int code = 0;
-    std::string text; // the text of the last line, after the code
 };
 
 class HylafaxSession
@@ -60,7 +55,6 @@ private:
     int connectTo(const sockaddr *addr, socklen_t addrLen) const;
     void sendCommand(const std::string &line, bool secret = false);
     Reply readReply();
-    std::string readLine();
     Reply command(const std::string &line, bool secret = false);
     void sendAll(int fd, const char *data, size_t size) const;
     void waitFor(int fd, short events) const;
@@ -70,7 +64,7 @@ private:
     int m_timeoutMs = 30000;
     sockaddr_storage m_peer{};
     socklen_t m_peerLen = 0;
-    std::string m_input;
+    ReplyReader m_replies;
     int32_t m_currentJob = 0;
     std::set<int32_t> m_jobsLoaded; // jobs the server's session holds a copy of
     ServerAddress m_address;

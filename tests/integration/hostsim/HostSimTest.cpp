@@ -84,9 +84,29 @@ TEST_F(HostSimTest, NeverAgreesToCompressionAndStartsLoginWithoutAnswers)
     for (const QString &c : peer.commands())
         EXPECT_FALSE(c.startsWith(QStringLiteral("SB 86")) || c.startsWith(QStringLiteral("WILL 86")));
 
-    // A client that starts compressing its own output is a protocol error: the host hangs up.
+    // A client that starts compressing its own output is a protocol error: the host hangs up on
+    // that one connection and goes on serving others (a crash would close it too).
     peer.sendRaw(QByteArray("\xff\xfa\x56\xff\xf0", 5));
     EXPECT_TRUE(peer.waitClosed());
+    EXPECT_TRUE(sim->waitForTranscript(QStringLiteral("S1 closing: protocol error: the client started compression")));
+    EXPECT_TRUE(sim->running());
+    TelnetPeer next;
+    connectPeer(next);
+    EXPECT_TRUE(next.waitFor(QStringLiteral("login: ")));
+}
+
+// libtelnet descends once per empty environment sub-negotiation in the buffer it is handed; a
+// client's long run of them in one write is read like any other input.
+TEST_F(HostSimTest, ARunOfEnvironmentSubNegotiationsInOneWriteIsServed)
+{
+    startSim();
+    TelnetPeer peer;
+    connectPeer(peer);
+    peer.sendRaw(QByteArray("\xff\xfa\x27\x01\xff\xf0", 6).repeated(10000));
+    ASSERT_TRUE(sim->waitForTranscript(QStringLiteral("S1 < sb 39 <1>")));
+    EXPECT_TRUE(sim->running());
+    EXPECT_TRUE(peer.logOn(QStringLiteral("alice"), QStringLiteral("secret"))) << peer.text().toStdString();
+    EXPECT_FALSE(peer.closed());
 }
 
 TEST_F(HostSimTest, LogOnGoodBadAndThreeFailures)

@@ -13,12 +13,16 @@
 #include "UiServices.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 using testsupport::HostSim;
 
@@ -261,5 +265,107 @@ TEST_F(HostClosesDuringAWait, TheWriteFailsAndNothingWaitsAnyMore)
     EXPECT_TRUE(gReadFailed);
     EXPECT_TRUE(ui.boxes.empty());
 }
+
+// Every request that waits for its answer, against a connection the host drops before the
+// request, after it (no answer) and in the middle of the answer (a frame opened, never closed).
+// Each time the requester fails within a second of the close, empties the request state, keeps
+// the caller's values and never sends the request again by itself.
+struct DropCase
+{
+    const char *word;
+    const char *expect; // the scenario's expect step for the request
+    std::function<bool()> request;
+};
+
+enum class DropPoint { BeforeRequest, AfterRequest, MidReply };
+
+class HostDropsTheConnection : public RequestsAgainstHostSim,
+                               public ::testing::WithParamInterface<std::tuple<int, DropPoint>>
+{
+protected:
+    void SetUp() override {}
+
+    static const std::vector<DropCase> &cases()
+    {
+        static const std::vector<DropCase> rows = {
+            {"READ", "expect request READ * *", [] { return ReadRecord(kCustomers, QStringLiteral("C1")); }},
+            {"SYBPARM", "expect request SYBPARM *", [] { return SendFieldDefinitions(QStringLiteral("defs")); }},
+            {"WRITE", "expect request WRITE * * * *",
+             [] { return WriteRecord(kCustomers, QStringLiteral("C1"), QStringLiteral("typed"), kLockFile); }},
+            {"DELETE", "expect request DELETE * * *", [] { return DeleteRecord(kCustomers, QStringLiteral("C1"), kLockFile); }},
+            {"LOCK", "expect request LOCK * * * *", [] { return LockRecord(kCustomers, QStringLiteral("C1"), QStringLiteral("L")); }},
+            {"WRITEHELP", "expect request WRITEHELP * * * *",
+             [] { return WriteHelpText(QStringLiteral("typed help"), 40, QStringLiteral("|")); }},
+            {"CASELOGIC", "expect request CASELOGIC * * * * * * *", [] { return SendCaseLogic(QStringLiteral("1")); }},
+            {"OPENALLFILES", "expect request OPENALLFILES * * *",
+             [] { return OpenAllFiles(kCustomers, QStringLiteral("BP"), QStringLiteral("HELP")); }},
+        };
+        return rows;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_P(HostDropsTheConnection, TheWaitEndsInFailureAndNothingIsSentAgain)
+{
+    const auto [index, point] = GetParam();
+    const DropCase &c = cases()[size_t(index)];
+    QByteArray script = "start login\nhold requests\n";
+    if (point == DropPoint::BeforeRequest) {
+        script += "pause 100ms\nclose\n";
+    } else {
+        script += QByteArray(c.expect) + "\n";
+        if (point == DropPoint::MidReply)
+            script += "send \"\\x7fOK\\xfapart of the answer\"\npause 100ms\n";
+        script += "close\n";
+    }
+    const QString path = dir.filePath(QStringLiteral("drop.script"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(script);
+    f.close();
+    startWith({QStringLiteral("--script"), path});
+    ASSERT_TRUE(sim->waitForTranscript(QStringLiteral("scenario drop.script started"), kStepMs));
+    if (point == DropPoint::BeforeRequest) {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !alice.channel.IsConnected(); }, kStepMs));
+    }
+
+    gScreenId = QStringLiteral("AR.CUST");
+    gHelpKey = QStringLiteral("CUSTNO");
+    gCaseProgram = QStringLiteral("AR.CASE");
+    gCaseLabel = QStringLiteral("ai_CUSTNO");
+    gScreenRecord = QStringLiteral("typed screen");
+    gOriginalRecord = QStringLiteral("original");
+    gCaseValue = QStringLiteral("typed value");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(on(c.request)) << c.word;
+    // The scenario closes at once after the request (100 ms after the partial answer).
+    EXPECT_LT(clock.elapsed(), 1300) << c.word;
+    EXPECT_FALSE(timedOut) << c.word;
+    EXPECT_EQ(gRequestState, QString()) << c.word;
+    EXPECT_FALSE(RequestFailure().isEmpty()) << c.word;
+    EXPECT_EQ(gScreenRecord, QStringLiteral("typed screen"));
+    EXPECT_EQ(gCaseValue, QStringLiteral("typed value"));
+    EXPECT_TRUE(ui.boxes.empty()) << c.word;
+
+    // Once it has failed nothing goes out by itself, and nothing waits any more.
+    testsupport::spin(300);
+    const QString sent = QStringLiteral("<127>%1<250>").arg(QLatin1String(c.word));
+    EXPECT_EQ(sim->transcript().count(sent), point == DropPoint::BeforeRequest ? 0 : 1) << c.word;
+    EXPECT_FALSE(RequestPending());
+}
+
+std::string dropCaseName(const ::testing::TestParamInfo<std::tuple<int, DropPoint>> &info)
+{
+    static const char *const points[] = {"Before", "After", "MidReply"};
+    static const char *const words[] = {"READ", "SYBPARM", "WRITE", "DELETE", "LOCK", "WRITEHELP", "CASELOGIC", "OPENALLFILES"};
+    return std::string(words[std::get<0>(info.param)]) + "_" + points[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWaitingRequest, HostDropsTheConnection,
+                         ::testing::Combine(::testing::Range(0, 8),
+                                            ::testing::Values(DropPoint::BeforeRequest, DropPoint::AfterRequest,
+                                                              DropPoint::MidReply)),
+                         dropCaseName);
 
 } // namespace

@@ -107,6 +107,16 @@ TEST(ProfileWrite, PlacesEachWrite)
         {"append to an unterminated last section", lf, "B", "w", "9", "[A]\nx=1\n\n[B]\ny=2\nw=9\n"},
         {"empty file gets CRLF", "", "S", "k", "v", "[S]\r\nk=v\r\n"},
         {"8-bit value", "", "S", "k", "\xE9\xFC", "[S]\r\nk=\xE9\xFC\r\n"},
+        // A lone CR at the end of the file ends the last line: the value there is untouched by a
+        // write elsewhere, and the new line ends as the file's other lines do.
+        {"last line ends in a bare CR, another key appended", "[A]\r\nx=1\r\n[B]\r\ny=2\r", "B", "w", "9",
+         "[A]\r\nx=1\r\n[B]\r\ny=2\r\nw=9\r\n"},
+        {"last line ends in a bare CR, its key rewritten", "[B]\ny=2\r", "B", "y", "3", "[B]\ny=3\r"},
+        {"only line ends in a bare CR", "[B]\r", "B", "y", "3", "[B]\r\ny=3\r\n"},
+        // Values the reading rules would change are quoted so that they read back as written.
+        {"blanks at the ends of a value", "", "S", "k", " x ", "[S]\r\nk=\" x \"\r\n"},
+        {"value in quotation marks", "[S]\nk=1\n", "S", "k", "'q'", "[S]\nk=\"'q'\"\n"},
+        {"quotation marks inside a value stay bare", "", "S", "k", "a\"b\"", "[S]\r\nk=a\"b\"\r\n"},
     };
     for (const Row &r : rows) {
         ProfileDocument doc(r.before);
@@ -116,6 +126,18 @@ TEST(ProfileWrite, PlacesEachWrite)
         EXPECT_EQ(doc.toBytes(), r.after) << r.name;
         EXPECT_EQ(doc.value(QLatin1String(r.section), QLatin1String(r.key)), QString::fromLatin1(r.value)) << r.name;
     }
+}
+
+TEST(ProfileRead, BareCrAtTheEndOfTheFileEndsTheLine)
+{
+    for (const QByteArray &bytes : {QByteArray("[S]\r\nk=value\r"), QByteArray("[S]\nk=value\r"),
+                                    QByteArray("[S]\r\nk=\"value\"\r")}) {
+        ProfileDocument doc(bytes);
+        EXPECT_EQ(doc.value("S", "k"), QStringLiteral("value")) << bytes.toHex(' ').constData();
+        EXPECT_EQ(doc.toBytes(), bytes);
+    }
+    // A CR inside the file, not before a LF, is no line end (and stays in the value).
+    EXPECT_EQ(ProfileDocument(QByteArray("[S]\nk=a\rb\n")).value("S", "k"), QStringLiteral("a\rb"));
 }
 
 TEST(ProfileWrite, RefusesWhatWouldCorruptTheFile)

@@ -6,8 +6,10 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -342,6 +344,42 @@ TEST_F(TelnetControlTest, AFloodArrivesCompleteInSlicesOfAtMost64KiB)
     EXPECT_GT(count(Seen::Recv), 1);
     for (const Seen &s : seen)
         EXPECT_LE(s.data.size(), 64 * 1024);
+}
+
+// libtelnet descends one level per empty environment request in the buffer it is handed; a
+// host's run of them in one write must be read like any other sub-negotiations.
+TEST_F(TelnetControlTest, ARunOfEnvironmentRequestsInOneWriteIsReadInOrder)
+{
+    constexpr int kRequests = 10000; // 60,000 bytes: one read of at most 64 KiB
+    connectPeer();
+    QByteArray wire;
+    for (int i = 0; i < kRequests; ++i)
+        wire += bytes({IAC, SB, 39, 1, IAC, SE});
+    hostWrites(wire + "end");
+    ASSERT_TRUE(waitUntil([&] { return receivedData().endsWith("end"); }, 20000));
+    EXPECT_EQ(count(Seen::Cmd), kRequests);
+    EXPECT_EQ(seen.front(), cmd(SB, 39, bytes({1})));
+    EXPECT_EQ(seen.back(), recv("end"));
+}
+
+// A terminal that cannot keep up must hold the host back, not buffer everything it sends: what
+// waits in the client stays small however much the host writes.
+TEST_F(TelnetControlTest, AHostFasterThanTheTerminalIsHeldBackByFlowControl)
+{
+    constexpr qsizetype kFlood = qsizetype(24) << 20;
+    connectPeer();
+    auto *socket = ctl->findChild<QTcpSocket *>();
+    ASSERT_NE(socket, nullptr);
+    qint64 mostWaiting = 0;
+    qsizetype received = 0;
+    onRecv = [&](const QString &d) {
+        received += d.size();
+        mostWaiting = std::max(mostWaiting, socket->bytesAvailable());
+        QThread::usleep(1500); // a slow screen
+    };
+    hostWrites(QByteArray(kFlood, 'x'));
+    ASSERT_TRUE(waitUntil([&] { return received >= kFlood; }, 60000)) << received;
+    EXPECT_LE(mostWaiting, 1 << 20);
 }
 
 // Receive handlers run nested event loops (message boxes, waits for a host reply); data that

@@ -81,6 +81,15 @@ const std::vector<ScreenCase> &screenCases()
         {"strings_skipped", 4, "a\x1b]0;title\x07" "b\x1bP$qm\x1b\\c\x1b_apc\x1b\\d", {{0, L("abcd")}}},
         {"can_aborts_sequence", 4, "a\x1b[12\x18" "b", {{0, L("ab")}}},
         {"huge_parameters", 4, "\x1b[99999999999;99999999999HZ", {{23, QString(79, QLatin1Char(' ')) + QLatin1Char('Z')}}},
+        // What a VT220 does not perform is dropped whole, never half-parsed by the emulator.
+        {"rep_before_any_character", 4, "\x1b[3bA\x1b[3bB", {{0, L("AB")}}},
+        {"scroll_up_is_not_vt220", 4, "a\r\nb\x1b[1S", {{0, L("a")}, {1, L("b")}}},
+        {"intermediate_then_dcs_final", 4, "A\x1b Ptext\x1b\\B", {{0, L("AtextB")}}},
+        {"intermediate_then_csi_final", 4, "XYZ\x1b [2J", {{0, L("XYZ2J")}}},
+        {"intermediate_then_osc_final", 5, "A\x1b!]0;T\x07" "B", {{0, L("A0;TB")}}},
+        {"designation_then_csi_final", 3, "XYZ\x1b([2J", {{0, L("XYZ2J")}}},
+        {"csi_parameter_after_intermediate", 4, "ab\x1b[!1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1mc", {{0, L("abc")}}},
+        {"alignment_pattern_passes", 4, "\x1b#8", {{0, QString(80, QLatin1Char('E'))}, {23, QString(80, QLatin1Char('E'))}}},
         {"overlong_sequence_dropped", 4, QByteArray("\x1b[") + QByteArray(300, '1') + "mok", {{0, L("ok")}}},
     };
     return cases;
@@ -232,6 +241,101 @@ TEST(HostFilter, LargeSingleWriteDoesNotOverflow)
     EXPECT_TRUE(row(m, 22).startsWith(QStringLiteral("line of report text with \u00e9")));
 }
 
+// What the filter hands the emulator, with the terminal's other ends inert.
+struct EmulatorBytes : HostFilterSink {
+    QByteArray bytes;
+    void emulatorBytes(const char *data, size_t len) override { bytes.append(data, qsizetype(len)); }
+    void hostAnswer(const QByteArray &) override {}
+    void printBytes(const QByteArray &) override {}
+    void printJobEnd() override {}
+    void cursorPosition(int *row, int *col) override { *row = *col = 0; }
+    int screenRows() override { return 24; }
+    QByteArray screenRowText(int) override { return {}; }
+    void columnModeRequested(bool) override {}
+    void terminalReset() override {}
+};
+
+// Where the emulator's parser would go wrong on what it is handed: a string opened (it never
+// should be), an intermediate before a final that opens something, a control sequence with more
+// than 16 parameters or a parameter of more than four digits. Empty when all is well.
+QString emulatorHazard(const QByteArray &out)
+{
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out[i] != '\x1b' || i + 1 >= out.size())
+            continue;
+        const char next = out[i + 1];
+        if (next == 'P' || next == ']' || next == 'X' || next == '^' || next == '_')
+            return QStringLiteral("string opened at %1").arg(i);
+        if (next >= 0x20 && next < 0x30) {
+            qsizetype j = i + 1;
+            while (j < out.size() && out[j] >= 0x20 && out[j] < 0x30)
+                ++j;
+            if (j < out.size() && (out[j] == 'P' || out[j] == '[' || out[j] == ']'))
+                return QStringLiteral("intermediate before an opener at %1").arg(i);
+            continue;
+        }
+        if (next != '[')
+            continue;
+        int params = 1, digits = 0;
+        for (qsizetype j = i + 2; j < out.size() && !(out[j] >= 0x40 && out[j] <= 0x7E); ++j) {
+            if (out[j] == ';' || out[j] == ':') {
+                ++params;
+                digits = 0;
+            } else if (out[j] >= '0' && out[j] <= '9' && ++digits > 4) {
+                return QStringLiteral("parameter too long at %1").arg(i);
+            }
+        }
+        if (params > 16)
+            return QStringLiteral("%1 parameters at %2").arg(params).arg(i);
+    }
+    return {};
+}
+
+// However a sequence is opened, the emulator gets no string, no bypassed opener and no more
+// parameters than it can hold; the text after the swallowed sequence still shows.
+TEST(HostFilter, NoSequenceReachesTheEmulatorBeyondWhatItCanHold)
+{
+    QByteArray params;
+    for (int i = 0; i < 40; ++i)
+        params += "1;";
+    const QByteArray pointerSized = QByteArray("4702111234474983745;").repeated(20); // 0x4141414141414141
+    const QList<QByteArray> openers = {"\x1b [", "\x1b([", "\x1b)P", "\x1b!]", "\x1b#[", "\x1b[", "\x1b\x1b[",
+                                       "\x1b[?", "\x1b[ ", "\x1b[!", "\x9b", "\x1b(\x1b["};
+    for (int type = 3; type <= 5; ++type) {
+        for (const QByteArray &opener : openers) {
+            for (const QByteArray &body : {params + "m", pointerSized + "H", QByteArray("2J"), QByteArray("1;2;3\x1b\\")}) {
+                const QByteArray in = "A" + opener + body + "Z";
+                SCOPED_TRACE(in.toHex(' ').constData());
+                EmulatorBytes sink;
+                HostFilter filter(sink);
+                filter.setTermType(type);
+                for (int piece : {0, 1}) {
+                    sink.bytes.clear();
+                    if (piece == 0) {
+                        filter.write(in.constData(), size_t(in.size()));
+                    } else {
+                        for (char c : in)
+                            filter.write(&c, 1);
+                    }
+                    EXPECT_EQ(emulatorHazard(sink.bytes), QString()) << "type " << type;
+                    EXPECT_TRUE(sink.bytes.startsWith('A'));
+                    EXPECT_TRUE(sink.bytes.endsWith('Z')) << sink.bytes.toHex(' ').constData();
+                }
+            }
+        }
+    }
+
+    // And through the whole terminal: nothing it runs afterwards is affected.
+    for (int type = 3; type <= 5; ++type) {
+        TerminalModel m;
+        m.setTermType(type);
+        m.feed("A\x1b [" + params + "m");
+        m.feed(QByteArray("\x1b[H\x1b[1mB"));
+        EXPECT_EQ(row(m, 0).left(3), QStringLiteral("B1;"));
+        EXPECT_EQ(m.screen().cell(0, 0).attrs, VtCell::Bold);
+    }
+}
+
 // The host can make the terminal send only identification, status and cursor reports, made of
 // digits; nothing it sends is ever echoed back, whatever it sends.
 TEST(HostFilter, HostileInputGetsOnlyDigitReports)
@@ -242,6 +346,7 @@ TEST(HostFilter, HostileInputGetsOnlyDigitReports)
         "\x1b]10;?\x07", "\x1b]4;1;?\x07", "\x1b[>0q", "\x1b[=c", "\x1b[>c", "\x1b[c", "\x1bZ",
         "\x1b[6n", "\x1b[?6n", "\x1b[5n", "\x1b[?15n", "\x1b[?25n", "\x1b[?26n", "\x1b[x", "\x05",
         "\x9b" "c", "\x90$qm\x9c", "\x9d" "0;SECRET\x9c", "\x1b[?1049h", "\x1b[>4;1m", "\x1b[?1000h",
+        "\x1b P$qm\x1b\\", "\x1b!]0;SECRET\x07", "\x1b([?1$p", "\x1b [21t", "\x1b[3b\x1b[c",
     };
     const QRegularExpression allowed(QStringLiteral(
         "^((\\x1b\\[|\\x{9b})[?>]?[0-9;]*[cnRx]|\\x1b/Z)$"));

@@ -5,6 +5,7 @@
 #include "ScreenFlood.h"
 #include "Tokens.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <libtelnet.h>
@@ -154,6 +155,9 @@ void Session::telnetHandler(telnet_t *, telnet_event_t *event, void *self)
         s->m_telnetEvents.append({event->type, event->iac.cmd, {}});
         return;
     case TELNET_EV_COMPRESS:
+        // Carries only whether compression is now on; there is no message.
+        s->m_telnetEvents.append({event->type, event->compress.state, {}});
+        return;
     case TELNET_EV_ERROR:
     case TELNET_EV_WARNING:
         s->m_telnetEvents.append({event->type, 0, QByteArray(event->error.msg ? event->error.msg : "")});
@@ -171,7 +175,11 @@ void Session::onReadyRead()
     if (m_phase == Phase::Closing)
         return;
     m_telnetEvents.clear();
-    telnet_recv(m_telnet, bytes.constData(), size_t(bytes.size()));
+    // libtelnet calls itself again after certain sub-negotiations, once per such sub-negotiation
+    // in the buffer it is given: a read is handed over in small pieces to bound that depth.
+    constexpr qsizetype piece = 512;
+    for (qsizetype at = 0; at < bytes.size(); at += piece)
+        telnet_recv(m_telnet, bytes.constData() + at, size_t(std::min(piece, bytes.size() - at)));
     const QList<TelnetEvent> events = std::move(m_telnetEvents);
     m_telnetEvents.clear();
     for (const TelnetEvent &ev : events) {
@@ -215,7 +223,8 @@ void Session::handleTelnetEvent(const TelnetEvent &ev)
         t.line(QStringLiteral("S%1 < cmd IAC %2").arg(m_id).arg(ev.option));
         return;
     case TELNET_EV_COMPRESS:
-        closeConnection(QStringLiteral("protocol error: the client started compression"));
+        if (ev.option != 0)
+            closeConnection(QStringLiteral("protocol error: the client started compression"));
         return;
     case TELNET_EV_WARNING:
         t.line(QStringLiteral("S%1 telnet warning: %2").arg(m_id).arg(QString::fromLatin1(ev.data)));
