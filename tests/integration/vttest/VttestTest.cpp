@@ -163,4 +163,34 @@ TEST(Vttest, LinearMenusMatchTheirScreens)
     s.vt.type("0\r");
 }
 
+// A menu with a menu of its own: each item chosen in turn and its screens gone through with
+// Return until the sub-menu (recognised by its prompt line) is back.
+void runSubMenu(Vttest &vt, const TerminalModel &m, int choice, std::initializer_list<int> items)
+{
+    vt.type(QByteArray::number(choice) + "\r");
+    const QString sub = m.screenText();
+    compare(m, QStringLiteral("menu%1").arg(choice));
+    const QString title = sub.section(QStringLiteral("\r\n"), 0, 3).simplified();
+    for (int item : items) {
+        vt.type(QByteArray::number(item) + "\r");
+        for (int screen = 1;; ++screen) {
+            if (m.screenText().simplified().startsWith(title.left(30)) || screen > 30)
+                break;
+            compare(m, QStringLiteral("menu%1.%2-%3").arg(choice).arg(item).arg(screen, 2, 10, QLatin1Char('0')));
+            vt.type("\r");
+        }
+    }
+    vt.type("0\r");
+}
+
+TEST(Vttest, CharacterSetScreensMatch)
+{
+    if (!haveVttest())
+        GTEST_SKIP() << "vttest is not installed (scripts/setup installs it)";
+    Session s;
+    ASSERT_TRUE(s.vt.started());
+    runSubMenu(s.vt, s.model, 3, {8, 9, 10, 11});
+    s.vt.type("0\r");
+}
+
 } // namespace
