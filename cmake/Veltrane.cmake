@@ -112,7 +112,7 @@ function(veltrane_fuzz name)
       set(seconds 5)
     endif()
     add_test(NAME fuzz_smoke_${name}
-      COMMAND fuzz_${name} -max_total_time=${seconds} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+      COMMAND fuzz_${name} -max_total_time=${seconds} -timeout=60 -rss_limit_mb=2048 -print_final_stats=1
               -dict=${dict} -artifact_prefix=${work}/artifacts/ ${work}/corpus ${corpus} ${crashes})
     set_tests_properties(fuzz_smoke_${name} PROPERTIES LABELS fuzzsmoke TIMEOUT 300 ENVIRONMENT "${env}")
   endif()

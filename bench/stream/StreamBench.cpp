@@ -347,6 +347,36 @@ bool Await(const std::function<bool()> &done)
     return done();
 }
 
+// The client's receive path on a loopback connection to a LoopbackHost: the Telnet control feeds
+// the channel, which shows the terminal text on a counting emulator.
+class LoopbackClient
+{
+public:
+    LoopbackClient() : terminal(vt, counter), channel(terminal, {})
+    {
+        vt.resize(800, 600);
+        QObject::connect(&telnet, &TelnetControl::OnConnect, [this] { connected = true; });
+        QObject::connect(&telnet, &TelnetControl::OnRecv, &channel, [this](const QString &data) {
+            if (!data.isEmpty())
+                channel.Receive(data);
+        });
+    }
+    // Connects to the host; false when the connection does not come up.
+    bool connectTo(const LoopbackHost &host)
+    {
+        telnet.RemotePort = host.port();
+        telnet.Connect(QStringLiteral("127.0.0.1"));
+        return Await([this] { return connected; });
+    }
+
+    VT vt;
+    ReceiveCounter counter;
+    CountingTerminal terminal;
+    HostChannel channel;
+    TelnetControl telnet;
+    bool connected = false;
+};
+
 void BM_ReceiveBareSocket(benchmark::State &state)
 {
     SetUpSession(QString());
@@ -387,24 +417,13 @@ void BM_ReceiveThroughTelnetAndSplitter(benchmark::State &state)
     const QByteArray &wire = TelnetWire();
     const qsizetype shown = ReceiveText().size();
     LoopbackHost host;
-    VT vt;
-    vt.resize(800, 600);
-    ReceiveCounter counter;
-    CountingTerminal terminal(vt, counter);
-    HostChannel channel(terminal, {});
-    TelnetControl telnet;
-    bool connected = false;
-    QObject::connect(&telnet, &TelnetControl::OnConnect, [&] { connected = true; });
-    QObject::connect(&telnet, &TelnetControl::OnRecv, &channel, [&](const QString &data) {
-        if (!data.isEmpty())
-            channel.Receive(data);
-    });
-    telnet.RemotePort = host.port();
-    telnet.Connect(QStringLiteral("127.0.0.1"));
-    if (!Await([&] { return connected; })) {
+    LoopbackClient client;
+    if (!client.connectTo(host)) {
         state.SkipWithError("no loopback connection");
         return;
     }
+    VT &vt = client.vt;
+    ReceiveCounter &counter = client.counter;
     for (auto _ : state) {
         host.play(&wire);
         if (!counter.waitFor(shown)) {
@@ -450,24 +469,13 @@ void BM_FloodPeakMemory(benchmark::State &state)
     SetUpSession(QString());
     static const QByteArray block = ScreenText(qsizetype(1) << 20).toLatin1();
     LoopbackHost host;
-    VT vt;
-    vt.resize(800, 600);
-    ReceiveCounter counter;
-    CountingTerminal terminal(vt, counter);
-    HostChannel channel(terminal, {});
-    TelnetControl telnet;
-    bool connected = false;
-    QObject::connect(&telnet, &TelnetControl::OnConnect, [&] { connected = true; });
-    QObject::connect(&telnet, &TelnetControl::OnRecv, &channel, [&](const QString &data) {
-        if (!data.isEmpty())
-            channel.Receive(data);
-    });
-    telnet.RemotePort = host.port();
-    telnet.Connect(QStringLiteral("127.0.0.1"));
-    if (!Await([&] { return connected; })) {
+    LoopbackClient client;
+    if (!client.connectTo(host)) {
         state.SkipWithError("no loopback connection");
         return;
     }
+    VT &vt = client.vt;
+    ReceiveCounter &counter = client.counter;
     // The idle client has shown a screenful of the same output once.
     host.play(&block);
     if (!counter.waitFor(block.size())) {

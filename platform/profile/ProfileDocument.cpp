@@ -171,8 +171,9 @@ void ProfileDocument::insertLine(qsizetype at, const QByteArray &text)
     const QByteArray eol = newLineEnding();
     // The line before a new one must end; a file's unterminated last line, or one ended by a
     // bare CR (which ends only the last line), gets a full ending.
+    // A CR that ends its text stays part of the value only if a full CR LF follows it.
     if (at > 0 && (m_lines[at - 1].eol.isEmpty() || m_lines[at - 1].eol == "\r"))
-        m_lines[at - 1].eol = eol;
+        m_lines[at - 1].eol = m_lines[at - 1].text.endsWith('\r') ? QByteArrayLiteral("\r\n") : eol;
     m_lines.insert(at, {text, eol});
 }
 

@@ -6,7 +6,11 @@
 // text of its own. This filter sits in front of it and owns every such decision: it hands
 // libvterm only 7-bit controls and UTF-8 characters, answers identification, status and cursor
 // reports itself (digits only, never text taken from host input), and routes printer data away
-// from the screen. State is kept between calls, so a sequence may be split across any two chunks.
+// from the screen. Of the escape and control sequences it hands on only complete ones that a
+// VT220 performs (or that the terminal handles, such as colours and the cursor shape); a control
+// sequence is written anew from its parameters, at most 16 of at most four digits, so that the
+// filter and libvterm agree on where every sequence ends. Anything else is dropped whole, as a
+// VT220 ignores it. State is kept between calls, so a sequence may be split across any two chunks.
 
 #include "CharMaps.h"
 

@@ -102,7 +102,7 @@ TEST_F(HostSimTest, ARunOfEnvironmentSubNegotiationsInOneWriteIsServed)
     startSim();
     TelnetPeer peer;
     connectPeer(peer);
-    peer.sendRaw(QByteArray("\xff\xfa\x27\x01\xff\xf0", 6).repeated(10000));
+    peer.sendRaw(QByteArray("\xff\xfa\x27\x01\xff\xf0", 6).repeated(50000));
     ASSERT_TRUE(sim->waitForTranscript(QStringLiteral("S1 < sb 39 <1>")));
     EXPECT_TRUE(sim->running());
     EXPECT_TRUE(peer.logOn(QStringLiteral("alice"), QStringLiteral("secret"))) << peer.text().toStdString();

@@ -13,8 +13,11 @@
 #include "UiServices.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -93,8 +96,9 @@ protected:
         ASSERT_TRUE(testsupport::waitUntil([&] { return alice.screen.endsWith(QLatin1Char(':')); }, kStepMs))
             << "no TCL prompt; screen: " << alice.screen.toStdString();
     }
-    // Starts the simulator (with extra options) and logs alice on.
-    void startWith(const QStringList &extra)
+    // Starts the simulator (with extra options) and logs a user on (alice unless named).
+    void startWith(const QStringList &extra, const QString &user = QStringLiteral("alice"),
+                   const QString &password = QStringLiteral("secret"))
     {
         ResetGlobals();
         InitDelimiters();
@@ -105,7 +109,7 @@ protected:
         sim = std::make_unique<HostSim>(QStringList{QStringLiteral("--data"), data} + extra);
         QString error;
         ASSERT_TRUE(sim->start(&error)) << error.toStdString();
-        ASSERT_TRUE(alice.logOn(*sim, QStringLiteral("alice"), QStringLiteral("secret")))
+        ASSERT_TRUE(alice.logOn(*sim, user, password))
             << "log-on failed; screen: " << alice.screen.toStdString();
         HostChannel::SetActive(&alice.channel);
     }
@@ -264,6 +268,59 @@ TEST_F(HostClosesDuringAWait, TheWriteFailsAndNothingWaitsAnyMore)
     EXPECT_FALSE(on([] { return ReadRecord(kCustomers, QStringLiteral("C1")); })) << "no connection";
     EXPECT_TRUE(gReadFailed);
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The password of the log-on is sent to the host and nowhere else: no message of the program (all
+// categories on, debug included), no file it writes, not the host's transcript, not the screen.
+std::vector<QString> *capturedMessages = nullptr;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (capturedMessages)
+        capturedMessages->push_back(text);
+}
+
+class PasswordCanary : public RequestsAgainstHostSim
+{
+protected:
+    void SetUp() override {}
+};
+
+TEST_F(PasswordCanary, TheLogOnPasswordAppearsInNoLogFileOrTranscript)
+{
+    const QString canary = QStringLiteral("Canary-7731-pw");
+    std::vector<QString> messages;
+    capturedMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+
+    startWith({}, QStringLiteral("carol"), canary);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return alice.screen.endsWith(QLatin1Char(':')); }, kStepMs));
+    gScreenId = QStringLiteral("AR.CUST");
+    EXPECT_TRUE(on([] { return ReadRecord(kCustomers, QStringLiteral("C1")); }));
+    alice.telnet.Close();
+    testsupport::spin(200);
+
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    capturedMessages = nullptr;
+
+    for (const QString &m : messages)
+        EXPECT_FALSE(m.contains(canary)) << m.toStdString();
+    const QString transcript = sim->transcript();
+    EXPECT_TRUE(transcript.contains(QStringLiteral("login carol accepted")));
+    EXPECT_FALSE(transcript.contains(canary));
+    EXPECT_FALSE(alice.screen.contains(canary));
+    // Every file the program or the host may have written: the program directory, the host's.
+    for (const QString &root : {qEnvironmentVariable("VELTRANE_HOME"), QFileInfo(sim->transcriptPath()).path()}) {
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.size() > (qint64(4) << 20) || !f.open(QIODevice::ReadOnly))
+                continue;
+            EXPECT_FALSE(f.readAll().contains(canary.toLatin1())) << f.fileName().toStdString();
+        }
+    }
 }
 
 // Every request that waits for its answer, against a connection the host drops before the

@@ -113,6 +113,7 @@ TEST(ProfileWrite, PlacesEachWrite)
          "[A]\r\nx=1\r\n[B]\r\ny=2\r\nw=9\r\n"},
         {"last line ends in a bare CR, its key rewritten", "[B]\ny=2\r", "B", "y", "3", "[B]\ny=3\r"},
         {"only line ends in a bare CR", "[B]\r", "B", "y", "3", "[B]\r\ny=3\r\n"},
+        {"a CR inside the value before the bare CR stays in it", "[S]\nk=ve\r\r", "S", "o", "v", "[S]\nk=ve\r\r\no=v\n"},
         // Values the reading rules would change are quoted so that they read back as written.
         {"blanks at the ends of a value", "", "S", "k", " x ", "[S]\r\nk=\" x \"\r\n"},
         {"value in quotation marks", "[S]\nk=1\n", "S", "k", "'q'", "[S]\nk=\"'q'\"\n"},
