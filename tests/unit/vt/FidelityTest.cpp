@@ -118,13 +118,7 @@ class Fidelity : public ::testing::TestWithParam<FidelityCase> {};
 TEST_P(Fidelity, WholeSplitAndBytewiseAgree)
 {
     const FidelityCase &c = GetParam();
-    for (int piece : {0, 1, 3}) {
-        SCOPED_TRACE(piece);
-        TerminalModel m;
-        RecordingPrinter printer;
-        m.setPrinter(&printer);
-        m.setTermType(c.termType);
-        feedSplit(m, c.input, piece);
+    replaySplit(c.termType, c.input, true, [&](TerminalModel &m, RecordingPrinter &printer) {
         for (const auto &[r, text] : c.rows)
             EXPECT_EQ(drawnRow(m, r), str(text)) << "row " << r;
         if (c.cursor) {
@@ -143,7 +137,7 @@ TEST_P(Fidelity, WholeSplitAndBytewiseAgree)
         if (c.localEcho) {
             EXPECT_EQ(m.modes().localEcho, *c.localEcho);
         }
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Vt220, Fidelity, ::testing::ValuesIn(fidelityCases()),

@@ -100,19 +100,12 @@ class ScreenTable : public ::testing::TestWithParam<ScreenCase> {};
 TEST_P(ScreenTable, WholeSplitAndBytewiseAgree)
 {
     const ScreenCase &c = GetParam();
-    for (int piece : {0, 1, 3}) {
-        SCOPED_TRACE(piece);
-        TerminalModel m;
-        RecordingPrinter printer;
-        m.setPrinter(&printer);
-        m.setTermType(c.termType);
-        m.setPrintPassthrough(c.passthrough);
-        feedSplit(m, c.input, piece);
+    replaySplit(c.termType, c.input, c.passthrough, [&](TerminalModel &m, RecordingPrinter &printer) {
         for (const auto &[r, text] : c.rows)
             EXPECT_EQ(row(m, r).toLatin1().toHex(' '), text.toLatin1().toHex(' ')) << "row " << r;
         EXPECT_EQ(join(m.takeAnswers()), c.answers);
         EXPECT_EQ(printer.data, c.printed);
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, ScreenTable, ::testing::ValuesIn(screenCases()),
