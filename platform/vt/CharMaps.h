@@ -3,8 +3,42 @@
 // cell reads back as one 8-bit character.
 
 #include <cstdint>
+#include <optional>
 
 namespace vtchars {
+
+// The graphic character sets a host can designate into G0..G3. Latin1 is the host's own
+// 96-character set (what GR shows unless the host designates otherwise); the national sets
+// replace a few ASCII positions each.
+enum class Charset : uint8_t {
+    Ascii,
+    Latin1,
+    DecGraphics,
+    DecSupplemental,
+    British,
+    Dutch,
+    Finnish,
+    French,
+    FrenchCanadian,
+    German,
+    Italian,
+    NorwegianDanish,
+    Spanish,
+    Swedish,
+    Swiss,
+};
+
+// What DEC terminals draw for a position a set leaves reserved (a reversed question mark).
+constexpr char32_t kErrorGlyph = 0x2E2E;
+
+// The set a designation names: `final` after ( ) * + (94-character sets) or after - . /
+// (96 = true). National sets are known only with national replacement on (`national`), as on
+// the VT220; outside it, and for names no set has, nothing.
+std::optional<Charset> designatedSet(unsigned char final, bool set96, bool national);
+
+// The character `set` has at the 7-bit position b7 (0x20..0x7E): the position itself for
+// 94-character sets that leave it alone, b7 | 0x80 in the 96-character set.
+char32_t setChar(Charset set, unsigned char b7);
 
 // Cells that show a control character literally ("no emulation") hold this private-use code
 // point plus the byte, so that the text reads back as the byte the host sent.

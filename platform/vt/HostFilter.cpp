@@ -17,12 +17,6 @@ constexpr int kMaxParam = 9999;
 
 bool isGraphic7(unsigned char b) { return b >= 0x20 && b < 0x7F; }
 
-// Finals that open a string (DCS, OSC, SOS, PM, APC), a control sequence or end a string.
-bool opensStringOrSequence(unsigned char b)
-{
-    return b == 'P' || b == '[' || b == ']' || b == 'X' || b == '^' || b == '_' || b == '\\';
-}
-
 QByteArray number(int n) { return QByteArray::number(n); }
 
 } // namespace
@@ -75,13 +69,38 @@ void HostFilter::resetModes()
                               : Level::Vt220;
     m_modes.vt52 = m_level == Level::Vt52;
     m_modes.eightBitOut = m_termType == 5;
-    std::fill(std::begin(m_decSupp), std::end(m_decSupp), false);
-    m_grSet = 2;
-    m_singleShift = 0;
-    m_origin = false;
+    m_cs = m_saved = powerOnCharsets();
     m_top = 0;
+    m_bottom = -1;
     m_state = State::Ground;
     m_pcHeld.clear();
+}
+
+HostFilter::Charsets HostFilter::powerOnCharsets()
+{
+    using vtchars::Charset;
+    Charsets c;
+    c.g[0] = c.g[1] = Charset::Ascii;
+    c.g[2] = c.g[3] = Charset::Latin1; // the host's own upper half
+    return c;
+}
+
+void HostFilter::designate(int g, unsigned char final, bool set96)
+{
+    if (const auto set = vtchars::designatedSet(final, set96, m_modes.nationalSets))
+        m_cs.g[g] = *set;
+    else
+        qCDebug(lcVt) << "designation of an unknown set ignored:" << Qt::hex << int(final);
+}
+
+void HostFilter::shiftControl(unsigned char b)
+{
+    if (b == 0x0E)
+        m_cs.gl = 1; // SO
+    else if (b == 0x0F)
+        m_cs.gl = 0; // SI
+    else
+        put(char(b));
 }
 
 HostFilter::Level HostFilter::ansiLevel() const
@@ -95,7 +114,7 @@ void HostFilter::write(const char *data, size_t len)
     const auto *end = p + len;
     while (p < end) {
         // The common case, a run of printable ASCII on the screen, is copied in one piece.
-        if (m_state == State::Ground && m_singleShift == 0 && isGraphic7(*p)) {
+        if (m_state == State::Ground && glIsAscii() && isGraphic7(*p)) {
             const auto *s = p;
             while (p < end && isGraphic7(*p))
                 ++p;
@@ -150,7 +169,7 @@ void HostFilter::ground(unsigned char b)
     if (b < 0x20) {
         if (b == 0x05) // ENQ: the answerback message is empty
             return;
-        put(char(b));
+        shiftControl(b);
         if ((b == 0x0A || b == 0x0B || b == 0x0C) && m_modes.autoPrint && m_passthrough) {
             // Auto print sends the line the cursor has just left.
             flushOut();
@@ -205,23 +224,20 @@ void HostFilter::c1(unsigned char b)
 
 void HostFilter::graphic(unsigned char b)
 {
-    // A single shift takes one character from G2 or G3; otherwise GR characters come from the set
-    // that GR invokes. Only DEC Supplemental differs from the host's Latin-1.
-    int set = m_grSet;
-    if (m_singleShift) {
-        set = m_singleShift;
-        m_singleShift = 0;
-        b |= 0x80;
-    }
-    char32_t c = b;
+    // A single shift takes one character from G2 or G3, GL or GR byte alike; otherwise GL bytes
+    // come from the set GL invokes and GR bytes from the set GR invokes.
     // Bytes 250..254 are the host's multivalue marks: they show, and read back, as their Latin-1
-    // letters whatever set is invoked (DEC Supplemental has other letters or none there).
-    const bool mark = b >= 0xFA && b <= 0xFE;
-    if (m_decSupp[set] && !mark) {
-        c = vtchars::decSupplemental(b);
-        if (c == 0)
-            c = ' ';
+    // letters whatever set is invoked, and so do those positions of DEC Supplemental however it
+    // is invoked (it has other letters or none there).
+    int g = b < 0x80 ? m_cs.gl : m_cs.gr;
+    if (m_cs.singleShift) {
+        g = m_cs.singleShift;
+        m_cs.singleShift = 0;
     }
+    const unsigned char upper = b | 0x80;
+    const bool markPosition = upper >= 0xFA && upper <= 0xFE;
+    const bool mark = markPosition && (b >= 0x80 || m_cs.g[g] == vtchars::Charset::DecSupplemental);
+    const char32_t c = mark ? char32_t(upper) : vtchars::setChar(m_cs.g[g], b & 0x7F);
     vtchars::appendUtf8(m_out, c);
 }
 
@@ -239,7 +255,7 @@ bool HostFilter::sequenceControl(unsigned char b)
     }
     if (b < 0x20) {
         if (b != 0x05)
-            put(char(b));
+            shiftControl(b);
         return true;
     }
     if (b >= 0x80 && b < 0xA0 && m_termType == 5) {
@@ -298,23 +314,35 @@ void HostFilter::escapeDispatch(unsigned char f)
         m_modes.keypadApp = false;
         return;
     case 'N':
-        m_singleShift = 2;
+        m_cs.singleShift = 2;
         return;
     case 'O':
-        m_singleShift = 3;
+        m_cs.singleShift = 3;
+        return;
+    case 'n':
+        m_cs.gl = 2;
+        return;
+    case 'o':
+        m_cs.gl = 3;
         return;
     case '~':
-        m_grSet = 1;
+        m_cs.gr = 1;
         return;
     case '}':
-        m_grSet = 2;
+        m_cs.gr = 2;
         return;
     case '|':
-        m_grSet = 3;
+        m_cs.gr = 3;
         return;
-    case '7': case '8': // DECSC, DECRC
+    case '7': // DECSC: the emulator saves the cursor and the pen, the character sets are kept here
+        m_saved = m_cs;
+        put("\x1b" "7");
+        return;
+    case '8': // DECRC
+        m_cs = m_saved;
+        put("\x1b" "8");
+        return;
     case 'D': case 'E': case 'H': case 'M': // IND, NEL, HTS, RI
-    case 'n': case 'o': // LS2, LS3
         put(char(ESC));
         put(char(f));
         return;
@@ -343,24 +371,12 @@ void HostFilter::escIntermediate(unsigned char b)
         return;
     }
     if (m_inter.size() == 1 && (i0 == '(' || i0 == ')' || i0 == '*' || i0 == '+')) {
-        const int g = i0 - '(';
-        m_decSupp[g] = b == '<';
-        // The emulator reads these finals as the start of a string or a control sequence
-        // whatever comes before them; no character set has them as its name.
-        if (opensStringOrSequence(b)) {
-            qCDebug(lcVt) << "designation of an unknown set ignored:" << Qt::hex << int(b);
-            return;
-        }
-        if (b != '<') {
-            put(char(ESC));
-            put(char(i0));
-            put(char(b));
-        }
+        designate(i0 - '(', b, false);
         return;
     }
     if (m_inter.size() == 1 && (i0 == '-' || i0 == '.' || i0 == '/')) {
         // A 96-character set (Latin-1 supplemental) into G1..G3: the host's own characters.
-        m_decSupp[i0 - ',' ] = false;
+        designate(i0 - ',', b, true);
         return;
     }
     if (m_inter.size() == 1 && i0 == '#' && (b == '3' || b == '4' || b == '5' || b == '6' || b == '8')) {
@@ -490,7 +506,7 @@ void HostFilter::csiDispatch(unsigned char f)
             flushOut();
             int row = 0, col = 0;
             m_sink.cursorPosition(&row, &col);
-            if (m_origin)
+            if (m_cs.origin)
                 row = std::max(0, row - m_top);
             answer((dec ? "?" : "") + number(row + 1) + ';' + number(col + 1) + (dec ? ";1R" : "R"));
         } else if (dec && m_level == Level::Vt220) {
@@ -520,15 +536,19 @@ void HostFilter::csiDispatch(unsigned char f)
     case 'r':
         if (plain) {
             m_top = std::max(0, param(0, 1) - 1);
-            if (m_paramCount > 0 && param(0, 1) >= param(1, m_sink.screenRows()))
+            m_bottom = std::min(param(1, m_sink.screenRows()), m_sink.screenRows()) - 1;
+            if (m_paramCount > 0 && param(0, 1) >= param(1, m_sink.screenRows())) {
                 m_top = 0;
+                m_bottom = -1;
+            }
         }
         break;
     case 'p':
         if (m_leader == 0 && m_inter == "!") { // DECSTR
             m_modes.cursorKeysApp = m_modes.keypadApp = false;
-            m_origin = false;
+            m_cs = m_saved = powerOnCharsets();
             m_top = 0;
+            m_bottom = -1;
         } else if (m_leader == 0 && m_inter == "\"") { // DECSCL: conformance level
             const int level = param(0, 62);
             if (level == 61)
@@ -601,11 +621,18 @@ void HostFilter::privateModes(bool set)
             flushOut();
             m_sink.columnModeRequested(set);
             m_top = 0;
+            m_bottom = -1;
             put("\x1b[r\x1b[H\x1b[2J");
             continue;
         case 6:
-            m_origin = set;
+            m_cs.origin = set;
             break;
+        case 19:
+            m_modes.printExtentFull = set;
+            continue;
+        case 42:
+            m_modes.nationalSets = set;
+            continue;
         default:
             break;
         }
@@ -627,6 +654,8 @@ void HostFilter::ansiModes(bool set)
     for (int i = 0; i < m_paramCount; ++i)
         if (m_params[i] == 20)
             m_modes.newline = set;
+        else if (m_params[i] == 12)
+            m_modes.localEcho = !set;
     forwardCsi(set ? 'h' : 'l');
 }
 
@@ -662,8 +691,14 @@ void HostFilter::mediaCopy(bool decPrivate)
 void HostFilter::printScreen()
 {
     flushOut();
-    const int rows = m_sink.screenRows();
-    for (int r = 0; r < rows; ++r) {
+    int first = 0;
+    int last = m_sink.screenRows() - 1;
+    if (!m_modes.printExtentFull) {
+        first = std::min(m_top, last);
+        if (m_bottom >= first)
+            last = std::min(m_bottom, last);
+    }
+    for (int r = first; r <= last; ++r) {
         m_print += m_sink.screenRowText(r);
         m_print += "\r\n";
     }
@@ -748,7 +783,7 @@ void HostFilter::answerDeviceAttributes()
     if (m_modes.vt52)
         answer("/Z", false);
     else if (m_level == Level::Vt220)
-        answer("?62;1;2;6;7;8;9c");
+        answer("?62;1;2;6;9c"); // 132 columns, printer, selective erase, national sets
     else
         answer("?1;2c");
 }
@@ -791,7 +826,7 @@ void HostFilter::vt52Escape(unsigned char b)
     if (b == ESC)
         return;
     if (b < 0x20) {
-        put(char(b));
+        shiftControl(b);
         return;
     }
     enterGround();
@@ -800,8 +835,8 @@ void HostFilter::vt52Escape(unsigned char b)
     case 'B': emitCsi("B"); break;
     case 'C': emitCsi("C"); break;
     case 'D': emitCsi("D"); break;
-    case 'F': put("\x1b(0"); break;
-    case 'G': put("\x1b(B"); break;
+    case 'F': m_cs.g[0] = vtchars::Charset::DecGraphics; break;
+    case 'G': m_cs.g[0] = vtchars::Charset::Ascii; break;
     case 'H': emitCsi("H"); break;
     case 'I': put("\x1bM"); break;
     case 'J': emitCsi("J"); break;

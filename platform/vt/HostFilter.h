@@ -12,6 +12,8 @@
 // filter and libvterm agree on where every sequence ends. Anything else is dropped whole, as a
 // VT220 ignores it. State is kept between calls, so a sequence may be split across any two chunks.
 
+#include "CharMaps.h"
+
 #include <QByteArray>
 #include <cstddef>
 #include <string>
@@ -48,6 +50,9 @@ struct HostModes {
     bool eightBitOut = false;   // answers and keys use 8-bit C1 controls
     bool autoPrint = false;
     bool controller = false;    // printer controller mode
+    bool localEcho = false;     // SRM reset: typed characters show on the screen as sent
+    bool printExtentFull = true; // DECPEX: print screen prints all of it, else the scrolling region
+    bool nationalSets = false;  // DECNRCM: national replacement sets may be designated
 };
 
 class HostFilter
@@ -142,15 +147,26 @@ private:
     bool m_userCursorKeysApp = false;
     State m_state = State::Ground;
 
-    // Character sets: which of G0..G3 hold DEC Supplemental, which set GR invokes, and a
-    // pending single shift (2 or 3, 0 for none).
-    bool m_decSupp[4] = {false, false, false, false};
-    int m_grSet = 2;
-    int m_singleShift = 0;
+    // Character sets, owned here alone: the emulator behind only ever sees ASCII and UTF-8.
+    // What G0..G3 hold, which of them GL and GR invoke, and a pending single shift (2 or 3, 0
+    // for none). DECSC keeps a copy with the origin mode, DECRC brings it back.
+    struct Charsets {
+        vtchars::Charset g[4];
+        int gl = 0;
+        int gr = 2;
+        int singleShift = 0;
+        bool origin = false;
+    };
+    static Charsets powerOnCharsets();
+    bool glIsAscii() const { return m_cs.singleShift == 0 && m_cs.g[m_cs.gl] == vtchars::Charset::Ascii; }
+    void designate(int g, unsigned char final, bool set96);
+    void shiftControl(unsigned char b); // C0 controls: SO and SI here, the rest to the emulator
+    Charsets m_cs = powerOnCharsets();
+    Charsets m_saved = powerOnCharsets();
 
     // Margins and origin mode, for cursor reports relative to the scrolling region.
-    bool m_origin = false;
     int m_top = 0;
+    int m_bottom = -1; // last row of the region, -1 for the screen's last
 
     // The sequence being collected (after ESC or CSI): intermediates, leader, parameters.
     std::string m_seq;

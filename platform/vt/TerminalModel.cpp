@@ -107,4 +107,8 @@ QByteArray TerminalModel::screenRowText(int row)
 
 void TerminalModel::columnModeRequested(bool wide) { applyWidth(wide); }
 
-void TerminalModel::terminalReset() { applyWidth(m_userWide); }
+void TerminalModel::terminalReset()
+{
+    m_screen.resetScreenMode();
+    applyWidth(m_userWide);
+}

@@ -670,7 +670,12 @@ void VT::sendKeyBytes(const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     setScrollOffset(0);
+    const bool echo = m_model->modes().localEcho;
+    QPointer<VT> alive(this);
     emit OnKeyPress(QString::fromLatin1(bytes));
+    // With send/receive mode reset the terminal shows what it sends, as if the host echoed it.
+    if (alive && echo)
+        Display(QString::fromLatin1(bytes));
 }
 
 void VT::mousePressEvent(QMouseEvent *e)
@@ -798,7 +803,8 @@ void VT::cellColours(const VtCell &cell, bool selected, QColor *fg, QColor *bg) 
     const bool bold = cell.attrs & VtCell::Bold;
     *fg = colourOf(cell.fg, true, bold);
     *bg = colourOf(cell.bg, false, false);
-    if (bool(cell.attrs & VtCell::Reverse) != selected)
+    // Reverse screen inverts every cell; a reverse cell on it shows in normal colours.
+    if ((bool(cell.attrs & VtCell::Reverse) != selected) != m_model->screen().reverseScreen())
         std::swap(*fg, *bg);
 }
 
@@ -882,7 +888,7 @@ void VT::paintEvent(QPaintEvent *e)
     const int rows = m_model->rows();
     const int cols = m_model->cols();
     const QRect area = e->rect();
-    const QColor back = fromColourNumber(m_backColor);
+    const QColor back = fromColourNumber(m_model->screen().reverseScreen() ? m_foreColor : m_backColor);
     const int gridW = cols * m_cellW;
     const int gridH = rows * m_cellH;
     if (area.right() >= gridW)
@@ -893,16 +899,34 @@ void VT::paintEvent(QPaintEvent *e)
     const int first = std::max(0, area.top() / m_cellH);
     const int last = std::min(rows - 1, area.bottom() / m_cellH);
     std::vector<VtCell> cells;
+    const VtScreen &screen = m_model->screen();
     for (int r = first; r <= last; ++r) {
         readViewRow(r, cells);
+        const int screenRow = r - m_scrollOffset;
+        const VtScreen::LineSize size = screenRow >= 0 && screenRow < rows ? screen.lineSize(screenRow)
+                                                                             : VtScreen::LineSize::Single;
+        if (size == VtScreen::LineSize::Single) {
+            paintRow(p, r, cells);
+            continue;
+        }
+        // A double-width row is the row drawn twice as wide (its right half falls off the
+        // screen); a double-height row is one half of it drawn twice as wide and twice as high.
+        const int y = r * m_cellH;
+        const bool tall = size != VtScreen::LineSize::Single && size != VtScreen::LineSize::DoubleWidth;
+        p.save();
+        p.setClipRect(QRect(0, y, gridW, m_cellH));
+        p.translate(0, size == VtScreen::LineSize::DoubleBottom ? y - m_cellH : y);
+        p.scale(2, tall ? 2 : 1);
+        p.translate(0, -y);
         paintRow(p, r, cells);
+        p.restore();
     }
 
     // The cursor, where the terminal screen shows.
-    const VtScreen &screen = m_model->screen();
     const int cursorView = screen.cursorRow() + m_scrollOffset;
     if (m_cursorOn && screen.cursorVisible() && cursorView >= first && cursorView <= last) {
-        const QRect cell(screen.cursorCol() * m_cellW, cursorView * m_cellH, m_cellW, m_cellH);
+        const int span = screen.lineSize(screen.cursorRow()) == VtScreen::LineSize::Single ? 1 : 2;
+        const QRect cell(screen.cursorCol() * span * m_cellW, cursorView * m_cellH, span * m_cellW, m_cellH);
         // The cursor takes the colours of the cell under it, inverted for a block, so that it
         // shows on reverse-video fields too.
         const VtCell c = screen.cell(screen.cursorRow(), screen.cursorCol());

@@ -33,11 +33,14 @@ struct VtScreenCallbacks {
             return 1;
         auto &row = s->m_grid[size_t(pos.row)];
         VtCell &c = row[size_t(pos.col)];
-        c = s->m_pen;
+        VtCell pen = s->m_pen;
+        if (info->protected_cell)
+            pen.attrs |= VtCell::Protected;
+        c = pen;
         c.ch = info->chars[0];
         // A double-width character covers the next cell too; it reads as a blank there.
         for (int i = 1; i < info->width && pos.col + i < s->m_cols; ++i) {
-            row[size_t(pos.col + i)] = s->m_pen;
+            row[size_t(pos.col + i)] = pen;
             row[size_t(pos.col + i)].ch = U' ';
         }
         s->markRows(pos.row, pos.row + 1);
@@ -107,11 +110,20 @@ struct VtScreenCallbacks {
         return 1;
     }
 
-    static int erase(VTermRect rect, int, void *user)
+    static int erase(VTermRect rect, int selective, void *user)
     {
         VtScreen *s = self(user);
-        for (int r = std::max(0, rect.start_row); r < std::min(rect.end_row, s->m_rows); ++r)
-            s->blank(r, rect.start_col, rect.end_col);
+        for (int r = std::max(0, rect.start_row); r < std::min(rect.end_row, s->m_rows); ++r) {
+            if (!selective) {
+                s->blank(r, rect.start_col, rect.end_col);
+                continue;
+            }
+            // DECSED / DECSEL erase only what DECSCA left unprotected.
+            const int to = std::min(rect.end_col, s->m_cols);
+            for (int c = std::max(0, rect.start_col); c < to; ++c)
+                if (!(s->m_grid[size_t(r)][size_t(c)].attrs & VtCell::Protected))
+                    s->blank(r, c, c + 1);
+        }
         s->markRows(rect.start_row, rect.end_row);
         return 1;
     }
@@ -147,6 +159,12 @@ struct VtScreenCallbacks {
         case VTERM_PROP_CURSORVISIBLE:
             s->m_cursorVisible = val->boolean;
             break;
+        case VTERM_PROP_REVERSE:
+            if (s->m_reverseScreen != bool(val->boolean)) {
+                s->m_reverseScreen = val->boolean;
+                s->markRows(0, s->m_rows);
+            }
+            return 1;
         case VTERM_PROP_CURSORSHAPE:
             s->m_cursorShape = val->number == VTERM_PROP_CURSORSHAPE_UNDERLINE ? VtScreen::CursorShape::Underline
                              : val->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT  ? VtScreen::CursorShape::Bar
@@ -171,7 +189,11 @@ struct VtScreenCallbacks {
         delta->row -= self(user)->m_resizeDrop;
         return 1;
     }
-    static int setLineInfo(int, const VTermLineInfo *, const VTermLineInfo *, void *) { return 1; }
+    static int setLineInfo(int row, const VTermLineInfo *, const VTermLineInfo *, void *user)
+    {
+        self(user)->markRows(row, row + 1);
+        return 1;
+    }
 
     static void output(const char *, size_t len, void *)
     {
@@ -253,6 +275,7 @@ void VtScreen::resize(int rows, int cols)
 
 void VtScreen::reset()
 {
+    resetScreenMode();
     vterm_state_reset(m_state, 1);
     m_damage.assign(size_t(m_rows), true);
     m_damaged = true;
@@ -280,6 +303,28 @@ QString VtScreen::rowText(int row) const
     for (int col = 0; col < m_cols; ++col)
         out[col] = QChar(vtchars::toLatin1(cells[size_t(col)].ch));
     return s;
+}
+
+void VtScreen::resetScreenMode()
+{
+    if (m_reverseScreen) {
+        m_reverseScreen = false;
+        markRows(0, m_rows);
+    }
+}
+
+VtScreen::LineSize VtScreen::lineSize(int row) const
+{
+    if (row < 0 || row >= m_rows)
+        return LineSize::Single;
+    const VTermLineInfo *info = vterm_state_get_lineinfo(m_state, row);
+    if (!info || !info->doublewidth)
+        return LineSize::Single;
+    switch (info->doubleheight) {
+    case 1: return LineSize::DoubleTop;
+    case 2: return LineSize::DoubleBottom;
+    default: return LineSize::DoubleWidth;
+    }
 }
 
 int VtScreen::cursorRow() const { return std::clamp(m_cursorRow, 0, m_rows - 1); }

@@ -22,6 +22,8 @@ class VtScreen
 {
 public:
     enum class CursorShape { Block, Underline, Bar };
+    // DECDWL / DECDHL: a row drawn at double width, or as the top or bottom half of double height.
+    enum class LineSize { Single, DoubleWidth, DoubleTop, DoubleBottom };
 
     VtScreen(int rows, int cols, int bufferRows);
     ~VtScreen();
@@ -60,6 +62,12 @@ public:
 
     int bells() const { return m_bells; }
 
+    // DECSCNM: the whole screen drawn dark on light.
+    bool reverseScreen() const { return m_reverseScreen; }
+    // RIS: libvterm's reset leaves the reverse screen as it was.
+    void resetScreenMode();
+    LineSize lineSize(int row) const;
+
 private:
     friend struct VtScreenCallbacks; // libvterm's callbacks, in VtScreen.cpp
 
@@ -83,4 +91,5 @@ private:
     ScrollbackRing m_scrollback;
     uint64_t m_linesScrolled = 0;
     int m_bells = 0;
+    bool m_reverseScreen = false;
 };

@@ -52,11 +52,11 @@ const std::vector<ScreenCase> &screenCases()
         {"no_emulation_literal", 1, "AB\x1b[2JC\r\nD\tE\bF\x07", {{0, L("AB\x1b[2JC")}, {1, L("D       F")}}},
         {"no_emulation_no_answers", 1, "\x1b[c\x1bZ\x05", {{0, L("\x1b[c\x1bZ\x05")}}},
         // Identification, status and cursor reports.
-        {"da_vt220_8bit", 5, "\x1b[c", {}, "\x9b?62;1;2;6;7;8;9c|"},
-        {"da_vt220_7bit", 4, "\x1b[0c\x1bZ", {}, "\x1b[?62;1;2;6;7;8;9c|\x1b[?62;1;2;6;7;8;9c|"},
+        {"da_vt220_8bit", 5, "\x1b[c", {}, "\x9b?62;1;2;6;9c|"},
+        {"da_vt220_7bit", 4, "\x1b[0c\x1bZ", {}, "\x1b[?62;1;2;6;9c|\x1b[?62;1;2;6;9c|"},
         {"da_vt100", 3, "\x1b[c", {}, "\x1b[?1;2c|"},
         {"da2_vt220", 4, "\x1b[>c", {}, "\x1b[>1;10;0c|"},
-        {"s7c1t_in_8bit_mode", 5, "\x1b G\x1b F\x1b[c", {}, "\x1b[?62;1;2;6;7;8;9c|"},
+        {"s7c1t_in_8bit_mode", 5, "\x1b G\x1b F\x1b[c", {}, "\x1b[?62;1;2;6;9c|"},
         {"dsr_and_cpr", 4, "\x1b[5n\x1b[12;34H\x1b[6n", {}, "\x1b[0n|\x1b[12;34R|"},
         {"cpr_in_origin_mode", 4, "\x1b[5;20r\x1b[?6h\x1b[3;7H\x1b[6n", {}, "\x1b[3;7R|"},
         {"printer_status", 4, "\x1b[?15n", {}, "\x1b[?10n|"},
@@ -100,19 +100,12 @@ class ScreenTable : public ::testing::TestWithParam<ScreenCase> {};
 TEST_P(ScreenTable, WholeSplitAndBytewiseAgree)
 {
     const ScreenCase &c = GetParam();
-    for (int piece : {0, 1, 3}) {
-        SCOPED_TRACE(piece);
-        TerminalModel m;
-        RecordingPrinter printer;
-        m.setPrinter(&printer);
-        m.setTermType(c.termType);
-        m.setPrintPassthrough(c.passthrough);
-        feedSplit(m, c.input, piece);
+    replaySplit(c.termType, c.input, c.passthrough, [&](TerminalModel &m, RecordingPrinter &printer) {
         for (const auto &[r, text] : c.rows)
             EXPECT_EQ(row(m, r).toLatin1().toHex(' '), text.toLatin1().toHex(' ')) << "row " << r;
         EXPECT_EQ(join(m.takeAnswers()), c.answers);
         EXPECT_EQ(printer.data, c.printed);
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, ScreenTable, ::testing::ValuesIn(screenCases()),

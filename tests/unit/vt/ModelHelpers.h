@@ -3,6 +3,8 @@
 
 #include "TerminalModel.h"
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -33,6 +35,23 @@ inline void feedSplit(TerminalModel &m, const QByteArray &bytes, int piece = 0)
     }
     for (qsizetype i = 0; i < bytes.size(); i += piece)
         m.feed(bytes.mid(i, piece));
+}
+
+// Feeds the input to a fresh model of the given type three ways (whole, byte by byte, in
+// three-byte pieces) and runs the checks after each.
+template <class Check>
+void replaySplit(int termType, const QByteArray &input, bool passthrough, Check check)
+{
+    for (int piece : {0, 1, 3}) {
+        SCOPED_TRACE(piece);
+        TerminalModel m;
+        RecordingPrinter printer;
+        m.setPrinter(&printer);
+        m.setTermType(termType);
+        m.setPrintPassthrough(passthrough);
+        feedSplit(m, input, piece);
+        check(m, printer);
+    }
 }
 
 // A screen row without its trailing blanks.
