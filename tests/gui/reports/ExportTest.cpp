@@ -288,7 +288,9 @@ TEST_F(EditorFixture, SaveWritesTheExportSectionInOrder)
         EXPECT_TRUE(ui.boxes.empty()) << "Save asks nothing";
     }
     QStringList expected{QStringLiteral("Type=7"), QStringLiteral("ExpList0=") + line("B", "b @", true),
-                         QStringLiteral("ExpList1=") + line("D", "d")};
+                         // A line that starts with blanks is stored in quotes, so that it reads back
+                         // with them.
+                         QStringLiteral("ExpList1=\"") + line("D", "d") + QStringLiteral("\"")};
     for (int i = 2; i < kExportLineCount; ++i)
         expected << QStringLiteral("ExpList%1=").arg(i);
     expected << QStringLiteral("ExportPath=");

@@ -104,7 +104,7 @@ TEST_F(ReportDesktop, ExportLinesTypedIntoTheEditorAreSavedAndChosenFrom)
     ASSERT_TRUE(editorSeen);
     EXPECT_EQ(gExpList[0], line("Spreadsheet", "sheet --read @", true));
     EXPECT_EQ(gExpList[1], line("Mail", "mail -a @"));
-    EXPECT_TRUE(testsupport::readFile(gSettingsFile).contains("ExpList1=  Mail"));
+    EXPECT_TRUE(testsupport::readFile(gSettingsFile).contains("ExpList1=\"  Mail"));
 
     // File > Export: the save dialog (scripted), then the choice of line with the keyboard.
     const QString target = work.filePath(QStringLiteral("out dir/jan.txt"));
