@@ -4,6 +4,7 @@
 #include "PromptWindows.h"
 #include "SessionDialogs.h"
 #include "SessionStart.h"
+#include "frmFax.h"
 #include "frmFaxSettings.h"
 #include "frmAbout.h"
 #include "frmEntry.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Dravick"));
     QApplication::setWindowIcon(QIcon(ProgramLogo()));
     documentWindows().ShowFaxSettings = [] { ShowFaxSettings(); };
+    documentWindows().ShowFax = [] { frmFax::ShowModal(); };
     InstallMenuWindow();
     InstallEntryWindows();
     InstallReportWindows();
