@@ -41,9 +41,7 @@ bool IsNumeric(const QString &text)
 
 double NumericValue(const QString &text)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char('D'), QLatin1Char('E')).replace(QLatin1Char('d'), QLatin1Char('e'));
-    return t.toDouble();
+    return NumericTextValue(text).value_or(0.0);
 }
 
 double RoundHalfEven(double value)

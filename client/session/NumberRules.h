@@ -15,7 +15,8 @@ bool IsNumeric(const QString &text);
 // text is not numeric.
 std::optional<double> NumericTextValue(const QString &text);
 
-// The value of a text that IsNumeric accepts (blanks, sign, digits, point, E or D exponent).
+// The value of a text that IsNumeric accepts (blanks, sign, digits, point, E or D exponent); 0
+// for any other text.
 double NumericValue(const QString &text);
 
 // Rounds to the nearest whole number, halves to the even one (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
