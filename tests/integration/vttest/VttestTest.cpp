@@ -59,22 +59,26 @@ public:
     }
 
     // Reads until vttest waits for the user: it sleeps in a read of its terminal and everything
-    // it wrote has been taken. Answers to the terminal's queries go back as they come.
-    void settle()
+    // it wrote has been taken. Answers to the terminal's queries go back as they come. After
+    // typed input vttest answers with output; until some has come, a sleeping vttest may simply
+    // not have been scheduled yet to read the input (on a busy machine), so it does not count.
+    void settle(bool expectOutput = false)
     {
         char buf[4096];
         QElapsedTimer clock;
         clock.start();
+        bool seen = !expectOutput;
         while (clock.elapsed() < 20000) {
             pollfd p{m_fd, POLLIN, 0};
             if (poll(&p, 1, 20) <= 0) {
-                if (waitingForInput() && poll(&p, 1, 0) <= 0)
+                if ((seen || clock.elapsed() > 3000) && waitingForInput() && poll(&p, 1, 0) <= 0)
                     return;
                 continue;
             }
             const ssize_t n = read(m_fd, buf, sizeof buf);
             if (n <= 0)
                 return;
+            seen = true;
             m_model.feed(buf, size_t(n));
             for (const QByteArray &a : m_model.takeAnswers())
                 send(a);
@@ -84,7 +88,7 @@ public:
     void type(const QByteArray &bytes)
     {
         send(bytes);
-        settle();
+        settle(true);
     }
 
 private:
