@@ -42,8 +42,9 @@ const QString kInstalledConfig = QStringLiteral("/etc/hylafax");
 const char *const kCopiedConfig[] = {"setup.cache", "pagesizes", "dialrules"};
 
 // Spool folders the daemons expect.
-const char *const kSpoolDirs[] = {"archive", "client", "config", "dev",   "docq",  "doneq",  "etc",
-                                  "info",    "log",    "pollq",  "recvq", "sendq", "status", "tmp"};
+const char *const kSpoolDirs[] = {"archive", "client", "config", "dev",   "docq",   "doneq", "etc",
+                                  "info",    "lock",   "log",    "pollq", "recvq",  "sendq", "status",
+                                  "tmp"};
 
 // Spools made here are named with this prefix and the creating process id, so that a later run
 // can tell a leftover of a dead test program from the spool of one still running.
@@ -109,6 +110,21 @@ QStringList commandLine(qint64 pid)
     return args;
 }
 
+// Every process whose command line names the spool (daemons, the stand-in modem's helpers),
+// with what it started.
+void endProcessesOfSpool(const QString &spool)
+{
+    QList<qint64> left;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &p : pids) {
+        bool isPid = false;
+        const qint64 pid = p.toLongLong(&isPid);
+        if (isPid && commandLine(pid).contains(spool))
+            left << descendantsOf(pid) << pid;
+    }
+    endProcesses(left, 1000);
+}
+
 // Daemons and spools that an earlier test program left when it died: the spool named after a
 // process that is gone.
 void removeStaleSpools()
@@ -119,16 +135,7 @@ void removeStaleSpools()
         const qint64 owner = name.mid(kDirPrefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
         if (!ok || isAlive(owner))
             continue;
-        const QString spool = tmp.filePath(name) + QStringLiteral("/spool");
-        QList<qint64> left;
-        const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString &p : pids) {
-            bool isPid = false;
-            const qint64 pid = p.toLongLong(&isPid);
-            if (isPid && commandLine(pid).contains(spool))
-                left << descendantsOf(pid) << pid;
-        }
-        endProcesses(left, 1000);
+        endProcessesOfSpool(tmp.filePath(name) + QStringLiteral("/spool"));
         QDir(tmp.filePath(name)).removeRecursively();
     }
 }
@@ -233,13 +240,21 @@ bool RealHylafax::Impl::buildSpool(const FaxUser &owner)
     }
 
     // The stand-in modem's send command: nothing is dialled; the queuer is asked to retry later,
-    // so the job it has just prepared stays queued.
+    // so the job it has just prepared stays queued. With no faxgetty nothing tells the queuer
+    // that the modem is free again, and a job that came in while it was busy would wait for the
+    // next event on the queue; so, as a faxgetty does, the command reports the modem ready once
+    // the queuer has let go of it (bounded: it never waits on a queuer that is gone).
     const QString noSend = dir->filePath(QStringLiteral("nosend"));
     {
         QFile f(noSend);
         if (!f.open(QIODevice::WriteOnly))
             return fail(Status::Failed, QStringLiteral("cannot write %1: %2").arg(noSend, f.errorString()));
-        f.write("#!/bin/sh\nexit 0\n");
+        const QByteArray fifo = QFile::encodeName(spool + QStringLiteral("/FIFO"));
+        f.write("#!/bin/sh\n"
+                "timeout 10 sh -c 'for i in 1 2 3; do sleep 1; printf \"+" +
+                kModem.toLatin1() + ":R\\0\" > \"$1\"; done' ready \"" + fifo +
+                "\" </dev/null >/dev/null 2>&1 &\n"
+                "exit 0\n");
     }
     ::chmod(QFile::encodeName(noSend).constData(), 0755);
     {
@@ -250,6 +265,12 @@ bool RealHylafax::Impl::buildSpool(const FaxUser &owner)
         f.write("SendFaxCmd: " + QFile::encodeName(noSend) + "\n");
         // Every test job is prepared at once, even when several go to one number.
         f.write("MaxConcurrentCalls: 100\n");
+        // The modem's lock file lives in the spool, not in the machine's lock directory: runs
+        // side by side (or a dead run's lock) never hold one another's stand-in modem. Without
+        // a faxgetty the queuer learns that the modem is free again only by polling its lock
+        // (every 30 s by default), so it polls every second.
+        f.write("UUCPLockDir: " + QFile::encodeName(spool + QStringLiteral("/lock")) + "\n");
+        f.write("PollLockWait: 1\n");
     }
 
     // The throwaway user, from this machine only, with a password.
@@ -383,6 +404,8 @@ void RealHylafax::stop()
 {
     Impl::end(d->server);
     Impl::end(d->queuer);
+    if (!d->spool.isEmpty())
+        endProcessesOfSpool(d->spool + QStringLiteral("/FIFO"));
     d->dir.reset();
     d->spool.clear();
     d->user.clear();
