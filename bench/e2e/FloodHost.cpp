@@ -11,9 +11,10 @@
 //     workload repeated for that long; the cursor-position query is written last and the clock
 //     stops when its answer arrives. Writing never waits for the terminal beyond what TCP's flow
 //     control imposes; everything the terminal sends meanwhile is read at once.
-//  4. With --keys-ms N it runs `xdotool key` every N ms (a lower-case letter each time, to the
-//     focused window) before the flood (the idle reference) and during it, and timestamps the
-//     arrival of each letter: the key latency as the user feels it, xdotool's own start included.
+//  4. With --keys-ms N it has xdotool press a key every N ms (a lower-case letter each time, to
+//     the focused window), --idle-keys of them before the flood (the idle reference) and the rest
+//     during it, and timestamps the arrival of each letter: the key latency as the user feels it.
+//     One xdotool reads the keys from a pipe, so a key's time starts when it is asked for.
 //  5. Memory of PID (from the go file): VmHWM before the flood (the idle client, start-up
 //     included) and after it.
 // One line "result key=value ..." on stdout sums it up; times are CLOCK_MONOTONIC nanoseconds
