@@ -176,12 +176,50 @@ QString snapshot(const TerminalModel &m)
     return s + QLatin1Char('\n');
 }
 
+// What reaches the printer, kept until the next screen is compared: one golden line "lp|" per
+// line feed, control bytes other than the line feed written as <n>, and "lp|<end of job>" where
+// a print job ends.
+struct Printer : PassThroughPrinter {
+    QString pending;
+    QString lines;
+    void printData(const QByteArray &bytes) override
+    {
+        for (char ch : bytes) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (b == '\n') {
+                lines += QStringLiteral("lp|") + pending + QLatin1Char('\n');
+                pending.clear();
+            } else if (b < 0x20 || (b >= 0x7F && b < 0xA0)) {
+                pending += QStringLiteral("<%1>").arg(b);
+            } else {
+                pending += QChar(b);
+            }
+        }
+    }
+    void endJob() override
+    {
+        if (!pending.isEmpty())
+            lines += QStringLiteral("lp|") + pending + QLatin1Char('\n');
+        pending.clear();
+        lines += QStringLiteral("lp|<end of job>\n");
+    }
+    QString take()
+    {
+        QString out = lines;
+        if (!pending.isEmpty())
+            out += QStringLiteral("lp|") + pending + QLatin1Char('\n');
+        lines.clear();
+        pending.clear();
+        return out;
+    }
+};
+
 // The golden files of a terminal 80 columns wide are in golden/, of one 132 wide in golden/132/.
-void compare(const TerminalModel &m, const QString &name, int width)
+void compare(const TerminalModel &m, const QString &name, int width, const QString &printed = QString())
 {
     const QString dir = QStringLiteral(VTTEST_GOLDEN_DIR) + (width == 132 ? QStringLiteral("/132") : QString());
     const QString file = dir + QLatin1Char('/') + name + QStringLiteral(".txt");
-    const QString got = snapshot(m);
+    const QString got = snapshot(m) + printed;
     if (qEnvironmentVariableIntValue("VTTEST_UPDATE")) {
         QDir().mkpath(dir);
         QFile f(file);
@@ -215,9 +253,10 @@ struct Scope {
 // vttest running in a terminal of the given width, at its main menu.
 struct Session {
     TerminalModel model;
+    Printer printer;
     Vttest vt;
     int width;
-    explicit Session(int w) : model(24, 80, 0), vt((model.setWide(w == 132), model)), width(w)
+    explicit Session(int w) : model(24, 80, 0), vt((model.setWide(w == 132), model.setPrinter(&printer), model)), width(w)
     {
         model.setTermType(4);
         vt.settle();
@@ -256,7 +295,7 @@ struct Session {
         vt.type(QByteArray::number(number) + "\r");
         const QString title = menuTitle();
         if (!atMenu(parent) && atMenu(title)) {
-            compare(model, name, width);
+            compare(model, name, width, printer.take());
             for (int item = 1, last = menuItems(); item <= last; ++item) {
                 const QString sub = name + QLatin1Char('.') + QString::number(item);
                 if (scope.includes(sub))
@@ -269,7 +308,7 @@ struct Session {
         for (int screen = 1; screen <= 40; ++screen) {
             if (atMenu(parent))
                 return;
-            compare(model, name + QStringLiteral("-%1").arg(screen, 2, 10, QLatin1Char('0')), width);
+            compare(model, name + QStringLiteral("-%1").arg(screen, 2, 10, QLatin1Char('0')), width, printer.take());
             vt.type("\r");
         }
         ADD_FAILURE() << qPrintable(name) << " never returned to its menu";
