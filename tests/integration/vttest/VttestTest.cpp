@@ -348,6 +348,28 @@ TEST(Vttest, CharacterSetScreensMatch)
     s.quit();
 }
 
+// National replacement sets: with NRC mode on and a national set chosen for G0, vttest's
+// keyboard-layout screen shows the set's characters where ASCII has its own.
+TEST(Vttest, NationalSetScreensMatch)
+{
+    if (!haveVttest())
+        GTEST_SKIP() << "vttest is not installed (scripts/setup installs it)";
+    Session s(80);
+    ASSERT_TRUE(s.vt.started());
+    s.vt.type("3\r");
+    const QString menu3 = s.menuTitle();
+    s.vt.type("3\r"); // national replacement mode on
+    const std::pair<int, const char *> sets[] = {{8, "german"}, {6, "french"}, {12, "swedish"}, {1, "british"}};
+    for (const auto &[item, name] : sets) {
+        s.vt.type("4\r");
+        s.vt.type(QByteArray::number(item) + "\r");
+        ASSERT_TRUE(s.atMenu(menu3)) << name;
+        s.run(13, QStringLiteral("menu3.13-") + QLatin1String(name), menu3, Scope{});
+    }
+    s.vt.type("0\r");
+    s.quit();
+}
+
 // Menu 6 (answer-back, new-line mode, status and cursor reports, device attributes, terminal
 // parameters) and the VT220 tests of menu 11, in a terminal 80 and one 132 columns wide.
 TEST(Vttest, ReportAndVt220ScreensMatch)
