@@ -113,15 +113,29 @@ void HostFilter::write(const char *data, size_t len)
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     const auto *end = p + len;
     while (p < end) {
-        // The common case, a run of printable ASCII on the screen, is copied in one piece.
-        if (m_state == State::Ground && glIsAscii() && isGraphic7(*p)) {
-            const auto *s = p;
-            while (p < end && isGraphic7(*p))
-                ++p;
-            m_out.append(reinterpret_cast<const char *>(s), size_t(p - s));
-            if (m_out.size() >= kOutFlush)
-                flushOut();
-            continue;
+        // The common case, a run of printable text on the screen, skips the state machine:
+        // printable ASCII is copied in pieces, and the upper half goes through the set GR
+        // invokes (what ground would do with it).
+        if (m_state == State::Ground) {
+            const bool ascii = glIsAscii();
+            const bool upper = m_level != Level::None && m_cs.singleShift == 0;
+            if ((ascii && isGraphic7(*p)) || (upper && *p >= 0xA0)) {
+                while (p < end) {
+                    if (ascii && isGraphic7(*p)) {
+                        const auto *s = p;
+                        while (p < end && isGraphic7(*p))
+                            ++p;
+                        m_out.append(reinterpret_cast<const char *>(s), size_t(p - s));
+                    } else if (upper && *p >= 0xA0) {
+                        graphic(*p++);
+                    } else {
+                        break;
+                    }
+                }
+                if (m_out.size() >= kOutFlush)
+                    flushOut();
+                continue;
+            }
         }
         const unsigned char b = *p++;
         switch (m_state) {
