@@ -353,11 +353,13 @@ void VtScreen::drawRun(const char32_t *chars, size_t n)
             const size_t room = size_t(std::max(0, m_cols - 1 - pos.col));
             const size_t k = std::min(n - i - 1, room);
             if (k > 0) {
-                auto &row = m_grid[size_t(pos.row)];
-                VtCell cell = row[size_t(m_probeGlyphCol)];
+                VtCell *row = m_grid[size_t(pos.row)].data();
+                const VtCell look = row[m_probeGlyphCol];
+                VtCell *out = row + pos.col;
+                const char32_t *in = chars + i;
                 for (size_t j = 0; j < k; ++j) {
-                    cell.ch = chars[i + j];
-                    row[size_t(pos.col) + j] = cell;
+                    out[j] = look;
+                    out[j].ch = in[j];
                 }
                 markRows(pos.row, pos.row + 1);
                 i += k;
@@ -475,6 +477,11 @@ std::vector<bool> VtScreen::takeDamage()
 
 void VtScreen::markRows(int from, int to)
 {
+    if (to == from + 1 && from >= 0 && from < m_rows) { // one row: a glyph or a cursor move
+        m_damage[size_t(from)] = true;
+        m_damaged = true;
+        return;
+    }
     from = std::max(0, from);
     to = std::min(to, m_rows);
     for (int r = from; r < to; ++r)

@@ -144,6 +144,25 @@ TEST_P(BulkText, SameScreenWhicheverWayTheWritesAreCut)
 INSTANTIATE_TEST_SUITE_P(Runs, BulkText, ::testing::ValuesIn(cases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The upper half of a run is mapped from a table per character set; a single shift takes the
+// same set one byte at a time without it. Every set in G2, invoked into GR, must show the same.
+TEST(BulkTextShows, UpperHalfAsASingleShiftShowsIt)
+{
+    const std::vector<QByteArray> designations = {"\x1b*B", "\x1b.A", "\x1b*0", "\x1b*<", "\x1b*A", "\x1b*4",
+                                                  "\x1b*C", "\x1b*R", "\x1b*Q", "\x1b*K", "\x1b*Y", "\x1b*E",
+                                                  "\x1b*Z", "\x1b*H", "\x1b*="};
+    for (const QByteArray &designate : designations) {
+        SCOPED_TRACE(designate.mid(1).toStdString());
+        const BulkCase base{"", "\x1b[?42h" + designate + "\x1b}"};
+        BulkCase run1 = base, shifted = base;
+        for (int b = 0xA0; b <= 0xFF; ++b) {
+            run1.input += char(b);
+            shifted.input += "\x1bN" + QByteArray(1, char(b));
+        }
+        EXPECT_EQ(run(run1, {run1.input}), run(shifted, {shifted.input}));
+    }
+}
+
 // The run is really drawn: what a whole write shows is what the host sent.
 TEST(BulkTextShows, Latin1AndMarksReadBack)
 {
