@@ -11,9 +11,9 @@ void RatioReporter::speed(std::string label, std::string subject, std::string ba
     m_ratios.push_back({std::move(label), std::move(subject), std::move(baseline), target, true});
 }
 
-void RatioReporter::cost(std::string label, std::string subject, std::string baseline)
+void RatioReporter::cost(std::string label, std::string subject, std::string baseline, double limit)
 {
-    m_ratios.push_back({std::move(label), std::move(subject), std::move(baseline), 0, false});
+    m_ratios.push_back({std::move(label), std::move(subject), std::move(baseline), limit, false});
 }
 
 void RatioReporter::ReportRuns(const std::vector<Run> &runs)
@@ -36,7 +36,10 @@ void RatioReporter::Finalize()
         if (s == m_time.end() || b == m_time.end() || s->second <= 0 || b->second <= 0)
             continue; // filtered out of this run
         const double value = r.isSpeed ? b->second / s->second : s->second / b->second;
-        if (r.target > 0)
+        if (r.target > 0 && !r.isSpeed)
+            std::printf("  %-52s %8.2f  (at most %.2f) %s\n", r.label.c_str(), value, r.target,
+                        value <= r.target ? "ok" : "ABOVE");
+        else if (r.target > 0)
             std::printf("  %-52s %8.2f  (at least %.2f) %s\n", r.label.c_str(), value, r.target,
                         value >= r.target ? "ok" : "BELOW");
         else

@@ -18,7 +18,8 @@ public:
     // target > 0 prints it with "ok" or "BELOW".
     void speed(std::string label, std::string subject, std::string baseline, double target = 0);
     // Cost of subject relative to baseline (subject time / baseline time; 1 = as costly).
-    void cost(std::string label, std::string subject, std::string baseline);
+    // limit > 0 prints it with "ok" or "ABOVE".
+    void cost(std::string label, std::string subject, std::string baseline, double limit = 0);
 
     void ReportRuns(const std::vector<Run> &runs) override;
     void Finalize() override;
