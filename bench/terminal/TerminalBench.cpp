@@ -89,12 +89,14 @@ const QByteArray &FloodLines(bool latin1)
     return out;
 }
 
+// libvterm with its own screen layer, as the baseline of what the terminal does with the bytes.
 void BareVterm(benchmark::State &state, const QByteArray &data)
 {
     for (auto _ : state) {
         VTerm *vt = vterm_new(24, 80);
         VTermScreen *screen = vterm_obtain_screen(vt);
         vterm_screen_reset(screen, 1);
+        // 0.1.4 overflows its stack on one big write; pieces of 4 KiB as the terminal uses.
         for (qsizetype i = 0; i < data.size(); i += 4096)
             vterm_input_write(vt, data.constData() + i, size_t(std::min<qsizetype>(4096, data.size() - i)));
         vterm_free(vt);
@@ -107,7 +109,7 @@ void Display(benchmark::State &state, const QByteArray &data)
     const QString text = QString::fromLatin1(data);
     for (auto _ : state) {
         VT vt;
-        vt.setBufferRows(500);
+        vt.setBufferRows(2000);
         vt.Display(text);
         vt.flushInput();
     }
@@ -120,33 +122,10 @@ BENCHMARK(BM_terminal_lines_bare_vterm)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 void BM_terminal_lines_Display(benchmark::State &state) { Display(state, FloodLines(state.range(0))); }
 BENCHMARK(BM_terminal_lines_Display)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_terminal_throughput_bare_vterm(benchmark::State &state)
-{
-    const QByteArray &data = HostOutput();
-    for (auto _ : state) {
-        VTerm *vt = vterm_new(24, 80);
-        VTermScreen *screen = vterm_obtain_screen(vt);
-        vterm_screen_reset(screen, 1);
-        // 0.1.4 overflows its stack on one big write; pieces of 4 KiB as the terminal uses.
-        for (qsizetype i = 0; i < data.size(); i += 4096)
-            vterm_input_write(vt, data.constData() + i, size_t(std::min<qsizetype>(4096, data.size() - i)));
-        vterm_free(vt);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
-}
+void BM_terminal_throughput_bare_vterm(benchmark::State &state) { BareVterm(state, HostOutput()); }
 BENCHMARK(BM_terminal_throughput_bare_vterm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_terminal_throughput_Display(benchmark::State &state)
-{
-    const QString text = QString::fromLatin1(HostOutput());
-    for (auto _ : state) {
-        VT vt;
-        vt.setBufferRows(2000);
-        vt.Display(text);
-        vt.flushInput();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
-}
+void BM_terminal_throughput_Display(benchmark::State &state) { Display(state, HostOutput()); }
 BENCHMARK(BM_terminal_throughput_Display)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A dense screen: every cell written, attributes changing every few cells.
