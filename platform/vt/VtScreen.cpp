@@ -87,8 +87,14 @@ struct VtScreenCallbacks {
                 s->blank(r, 0, s->m_cols);
         } else {
             std::rotate(first, last - n, last);
-            for (int r = rect.start_row; r < rect.start_row + n; ++r)
+            for (int r = rect.start_row; r < rect.start_row + n; ++r) {
                 s->blank(r, 0, s->m_cols);
+                // A line scrolled in from above is a new, single-size line. libvterm 0.1.4 has
+                // moved the line sizes down before calling here but leaves the old size on the
+                // new lines (it clears them only when scrolling up), so they are cleared here,
+                // in libvterm's own table, which also limits the columns the cursor can reach.
+                *const_cast<VTermLineInfo *>(vterm_state_get_lineinfo(s->m_state, r)) = VTermLineInfo{};
+            }
         }
         s->markRows(rect.start_row, rect.end_row);
         return 1;

@@ -95,6 +95,14 @@ const std::vector<FidelityCase> &fidelityCases()
         {"decdwl", 4, "\x1b#6AB", {{0, U"AB"}}, {{0, 2}}, {}, {{0, LineSize::DoubleWidth}, {1, LineSize::Single}}},
         {"decdhl_pair", 4, "\x1b#3Top\r\n\x1b#4Top", {{0, U"Top"}, {1, U"Top"}}, {}, {},
          {{0, LineSize::DoubleTop}, {1, LineSize::DoubleBottom}}},
+        // Lines scrolled in, upwards or downwards, in a region or not, are new: single size.
+        {"ri_in_region_brings_single_line", 4, "\x1b[3;1H\x1b#3Box\x1b[3;24r\x1b[3;1H\x1bM\x1bM",
+         {{4, U"Box"}}, {{2, 0}}, {},
+         {{2, LineSize::Single}, {3, LineSize::Single}, {4, LineSize::DoubleTop}}},
+        {"ri_at_top_brings_single_line", 4, "\x1b#6Wide\x1bM", {{1, U"Wide"}}, {{0, 4}}, {},
+         {{0, LineSize::Single}, {1, LineSize::DoubleWidth}}},
+        {"il_brings_single_line", 4, "\x1b#6Wide\x1b[L", {{1, U"Wide"}}, {}, {},
+         {{0, LineSize::Single}, {1, LineSize::DoubleWidth}}},
         {"decswl_back_to_single", 4, "\x1b#6\x1b#5", {}, {}, {}, {{0, LineSize::Single}}},
         {"double_width_wraps_at_half", 4, "\x1b#6" + QByteArray(50, 'x'), {{0, std::u32string(40, U'x')}, {1, std::u32string(10, U'x')}}, {{1, 10}}},
         // Send/receive mode: reset means the terminal echoes what it sends.
