@@ -1,6 +1,7 @@
 // The terminal's speed and memory, each against a baseline run in the same process. Prints the
 // ratios after the table; what to expect:
 //   throughput: Display / bare vterm_input_write of the same 32 MiB        at least 0.9
+//               (application screens, and 80-column lines of ASCII and of Latin-1 scrolling by)
 //   paint:      plain QPainter runs / the widget's full repaint, 80x24 and 132x50   at least 0.8
 //   flood:      32 MiB through Display in a shown widget: longest event-loop stall at most 50 ms,
 //               at least 30 paints a second, memory growth within the scroll-back cap + 20 MiB.
@@ -54,9 +55,43 @@ const QByteArray &HostOutput()
     return data;
 }
 
-void BM_terminal_throughput_bare_vterm(benchmark::State &state)
+// A flood of 80-column lines, each ending in CR LF, as a report scrolls by; with latin1 every
+// third letter of a word comes from 0xA0..0xFF.
+const QByteArray &FloodLines(bool latin1)
 {
-    const QByteArray &data = HostOutput();
+    static QByteArray cache[2];
+    QByteArray &out = cache[latin1];
+    if (!out.isEmpty())
+        return out;
+    QByteArray screen;
+    unsigned high = 0xA0, low = 0;
+    for (int line = 0; line < 97; ++line) {
+        QByteArray text;
+        while (text.size() < 80) {
+            const int word = 2 + int((line * 7 + text.size()) % 9);
+            for (int k = 0; k < word && text.size() < 80; ++k) {
+                if (latin1 && k % 3 == 1) {
+                    text += char(high);
+                    high = high == 0xFF ? 0xA0 : high + 1;
+                } else {
+                    text += char(0x21 + (low++ % 94));
+                }
+            }
+            if (text.size() < 80)
+                text += ' ';
+        }
+        screen += text + "\r\n";
+    }
+    out.reserve(kFlood + screen.size());
+    while (out.size() < kFlood)
+        out += screen;
+    out.truncate(kFlood);
+    return out;
+}
+
+// libvterm with its own screen layer, as the baseline of what the terminal does with the bytes.
+void BareVterm(benchmark::State &state, const QByteArray &data)
+{
     for (auto _ : state) {
         VTerm *vt = vterm_new(24, 80);
         VTermScreen *screen = vterm_obtain_screen(vt);
@@ -68,11 +103,10 @@ void BM_terminal_throughput_bare_vterm(benchmark::State &state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
 }
-BENCHMARK(BM_terminal_throughput_bare_vterm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_terminal_throughput_Display(benchmark::State &state)
+void Display(benchmark::State &state, const QByteArray &data)
 {
-    const QString text = QString::fromLatin1(HostOutput());
+    const QString text = QString::fromLatin1(data);
     for (auto _ : state) {
         VT vt;
         vt.setBufferRows(2000);
@@ -81,6 +115,17 @@ void BM_terminal_throughput_Display(benchmark::State &state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
+
+void BM_terminal_lines_bare_vterm(benchmark::State &state) { BareVterm(state, FloodLines(state.range(0))); }
+BENCHMARK(BM_terminal_lines_bare_vterm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_terminal_lines_Display(benchmark::State &state) { Display(state, FloodLines(state.range(0))); }
+BENCHMARK(BM_terminal_lines_Display)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_terminal_throughput_bare_vterm(benchmark::State &state) { BareVterm(state, HostOutput()); }
+BENCHMARK(BM_terminal_throughput_bare_vterm)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_terminal_throughput_Display(benchmark::State &state) { Display(state, HostOutput()); }
 BENCHMARK(BM_terminal_throughput_Display)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A dense screen: every cell written, attributes changing every few cells.
@@ -231,6 +276,10 @@ int main(int argc, char **argv)
     bench::RatioReporter reporter;
     reporter.speed("throughput Display / bare libvterm", "BM_terminal_throughput_Display/iterations:3",
                    "BM_terminal_throughput_bare_vterm/iterations:3", 0.9);
+    reporter.speed("80-column ASCII lines Display / bare libvterm", "BM_terminal_lines_Display/0/iterations:3",
+                   "BM_terminal_lines_bare_vterm/0/iterations:3", 0.9);
+    reporter.speed("80-column Latin-1 lines Display / bare libvterm", "BM_terminal_lines_Display/1/iterations:3",
+                   "BM_terminal_lines_bare_vterm/1/iterations:3", 0.9);
     reporter.speed("paint 80x24 widget / plain", "BM_terminal_paint_widget/24/80", "BM_terminal_paint_plain/24/80", 0.8);
     reporter.speed("paint 132x50 widget / plain", "BM_terminal_paint_widget/50/132", "BM_terminal_paint_plain/50/132",
                    0.8);

@@ -50,7 +50,7 @@ QString HostStream::Feed(const QString &chunk)
     const QChar magic = gMagic.isEmpty() ? QChar() : gMagic.at(0);
     if (m_frameOpen)
         return feedInsideFrame(text, 0, magic);
-    return feedOutsideFrame(text, magic);
+    return feedOutsideFrame(text, magic, text.size() == chunk.size() ? &chunk : nullptr);
 }
 
 QStringView HostStream::skipLineEndAfterMessage(QStringView chunk)
@@ -69,13 +69,13 @@ QStringView HostStream::skipLineEndAfterMessage(QStringView chunk)
     return chunk;
 }
 
-QString HostStream::feedOutsideFrame(QStringView chunk, QChar magic)
+QString HostStream::feedOutsideFrame(QStringView chunk, QChar magic, const QString *whole)
 {
     m_buffer.clear();
     const qsizetype open = gMagic.isEmpty() ? -1 : chunk.indexOf(magic);
     if (open < 0) {
         publishState(0, 0);
-        terminalText(chunk.toString());
+        terminalText(whole ? *whole : chunk.toString());
         return {};
     }
     textInFrontOfFrame(chunk.left(open).toString());

@@ -75,7 +75,9 @@ public:
 
 private:
     // Splitter states.
-    QString feedOutsideFrame(QStringView chunk, QChar magic);
+    // whole: the chunk itself when chunk views all of it, so that plain text is passed on shared
+    // rather than copied.
+    QString feedOutsideFrame(QStringView chunk, QChar magic, const QString *whole);
     QString feedInsideFrame(QStringView chunk, qsizetype from, QChar magic);
     QStringView skipLineEndAfterMessage(QStringView chunk);
     void publishState(qsizetype frameStart, qsizetype frameEnd);

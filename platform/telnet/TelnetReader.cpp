@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cstring>
 #include <libtelnet.h>
 
 Q_DECLARE_LOGGING_CATEGORY(lcTelnet)
@@ -39,10 +40,49 @@ TelnetReader::~TelnetReader()
 bool TelnetReader::read(const char *data, qsizetype size, std::vector<Event> *events)
 {
     m_events = events;
-    for (qsizetype at = 0; at < size && !m_failed; at += kPiece)
-        telnet_recv(m_parser, data + at, size_t(std::min(kPiece, size - at)));
+    qsizetype at = 0;
+    while (at < size && !m_failed) {
+        if (m_inCommand) {
+            // Inside a command, libtelnet takes one byte at a time until that byte makes it report
+            // the command (or the escaped 255, or a data byte): it is then back in its data state.
+            // A byte that also draws a warning proves nothing (a broken sub-negotiation is
+            // reported and the byte then taken as the start of a new command), so the bytes go on
+            // through libtelnet until one reports cleanly; in its data state that is the next one.
+            const qsizetype n = std::min(kPiece, size - at);
+            qsizetype used = 0;
+            while (used < n && m_inCommand && !m_failed) {
+                m_reported = m_warned = false;
+                telnet_recv(m_parser, data + at + used, 1);
+                ++used;
+                if (m_reported && !m_warned)
+                    m_inCommand = false;
+            }
+            at += used;
+            continue;
+        }
+        // In the data state the bytes up to the next IAC are data, unchanged (proxy mode does no
+        // end-of-line translation): they are taken here without going through the parser.
+        const auto *from = reinterpret_cast<const unsigned char *>(data + at);
+        const auto *iac = static_cast<const unsigned char *>(std::memchr(from, 0xFF, size_t(size - at)));
+        const qsizetype n = iac ? qsizetype(iac - from) : size - at;
+        if (n > 0)
+            appendData(data + at, n, size - at);
+        at += n;
+        if (iac)
+            m_inCommand = true;
+    }
     m_events = nullptr;
     return !m_failed;
+}
+
+void TelnetReader::appendData(const char *bytes, qsizetype n, qsizetype expected)
+{
+    std::vector<Event> &out = *m_events;
+    if (out.empty() || out.back().kind != Event::Data) {
+        out.push_back(Event{Event::Data, {}});
+        out.back().bytes.reserve(expected);
+    }
+    out.back().bytes.append(bytes, n);
 }
 
 void TelnetReader::onEvent(telnet_t *, telnet_event_t *ev, void *self)
@@ -56,15 +96,16 @@ void TelnetReader::handle(telnet_event_t *ev)
 {
     if (m_failed || !m_events)
         return;
+    if (ev->type == TELNET_EV_WARNING)
+        m_warned = true;
+    else
+        m_reported = true;
     std::vector<Event> &out = *m_events;
     switch (ev->type) {
     case TELNET_EV_DATA:
         if (ev->data.size == 0)
             break;
-        if (!out.empty() && out.back().kind == Event::Data)
-            out.back().bytes.append(ev->data.buffer, qsizetype(ev->data.size));
-        else
-            out.push_back(Event{Event::Data, QByteArray(ev->data.buffer, qsizetype(ev->data.size))});
+        appendData(ev->data.buffer, qsizetype(ev->data.size), qsizetype(ev->data.size));
         break;
     case TELNET_EV_WILL:
     case TELNET_EV_WONT:

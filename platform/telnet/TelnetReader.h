@@ -1,8 +1,8 @@
 #pragma once
 // Reads the host's side of a Telnet connection: data with every command taken out, and the
 // option commands and sub-negotiations, in stream order. libtelnet in proxy mode does the
-// parsing; nothing is answered here. State is kept between calls, so a command may be split
-// across any two reads.
+// parsing of commands; nothing is answered here. State is kept between calls, so a command may be
+// split across any two reads. Between commands the data is taken in runs up to the next IAC.
 //
 // The stream cannot be read further once the host starts compression (never agreed to: what
 // follows its marker is no longer Telnet) or breaks the protocol beyond repair; read() then
@@ -38,8 +38,14 @@ public:
 private:
     static void onEvent(telnet_t *, telnet_event_t *ev, void *self);
     void handle(telnet_event_t *ev);
+    // Appends data to the last event when it is data, else to a new one (reserving expected).
+    void appendData(const char *bytes, qsizetype n, qsizetype expected);
 
     telnet_t *m_parser = nullptr;
     std::vector<Event> *m_events = nullptr;
     bool m_failed = false;
+    // libtelnet is inside a command (from an IAC on); outside one, data is taken without it.
+    bool m_inCommand = false;
+    bool m_reported = false; // the byte fed made libtelnet report something other than a warning
+    bool m_warned = false;   // ... or a warning
 };

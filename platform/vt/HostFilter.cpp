@@ -4,6 +4,7 @@
 #include "VtLog.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -113,15 +114,22 @@ void HostFilter::write(const char *data, size_t len)
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     const auto *end = p + len;
     while (p < end) {
-        // The common case, a run of printable ASCII on the screen, is copied in one piece.
-        if (m_state == State::Ground && glIsAscii() && isGraphic7(*p)) {
-            const auto *s = p;
-            while (p < end && isGraphic7(*p))
-                ++p;
-            m_out.append(reinterpret_cast<const char *>(s), size_t(p - s));
-            if (m_out.size() >= kOutFlush)
-                flushOut();
-            continue;
+        // The common case, a run of printable text on the screen, skips the state machine.
+        if (m_state == State::Ground) {
+            const bool ascii = glIsAscii();
+            const bool upper = m_level != Level::None && m_cs.singleShift == 0;
+            if ((ascii && isGraphic7(*p)) || (upper && *p >= 0xA0)) {
+                p = upper ? groundText(p, end, ascii) : p;
+                while (p < end && ascii && isGraphic7(*p)) {
+                    const auto *s = p;
+                    while (p < end && isGraphic7(*p))
+                        ++p;
+                    m_out.append(reinterpret_cast<const char *>(s), size_t(p - s));
+                }
+                if (m_out.size() >= kOutFlush)
+                    flushOut();
+                continue;
+            }
         }
         const unsigned char b = *p++;
         switch (m_state) {
@@ -226,19 +234,71 @@ void HostFilter::graphic(unsigned char b)
 {
     // A single shift takes one character from G2 or G3, GL or GR byte alike; otherwise GL bytes
     // come from the set GL invokes and GR bytes from the set GR invokes.
-    // Bytes 250..254 are the host's multivalue marks: they show, and read back, as their Latin-1
-    // letters whatever set is invoked, and so do those positions of DEC Supplemental however it
-    // is invoked (it has other letters or none there).
     int g = b < 0x80 ? m_cs.gl : m_cs.gr;
     if (m_cs.singleShift) {
         g = m_cs.singleShift;
         m_cs.singleShift = 0;
     }
+    vtchars::appendUtf8(m_out, shownChar(m_cs.g[g], b));
+}
+
+char32_t HostFilter::shownChar(vtchars::Charset set, unsigned char b)
+{
+    // Bytes 250..254 are the host's multivalue marks: they show, and read back, as their Latin-1
+    // letters whatever set is invoked, and so do those positions of DEC Supplemental however it
+    // is invoked (it has other letters or none there).
     const unsigned char upper = b | 0x80;
     const bool markPosition = upper >= 0xFA && upper <= 0xFE;
-    const bool mark = markPosition && (b >= 0x80 || m_cs.g[g] == vtchars::Charset::DecSupplemental);
-    const char32_t c = mark ? char32_t(upper) : vtchars::setChar(m_cs.g[g], b & 0x7F);
-    vtchars::appendUtf8(m_out, c);
+    const bool mark = markPosition && (b >= 0x80 || set == vtchars::Charset::DecSupplemental);
+    return mark ? char32_t(upper) : vtchars::setChar(set, b & 0x7F);
+}
+
+const unsigned char *HostFilter::groundText(const unsigned char *p, const unsigned char *end, bool ascii)
+{
+    // The upper half through the set GR invokes, from a table of UTF-8 forms made once per set.
+    struct Utf8 {
+        char bytes[3];
+        uint8_t size;
+    };
+    static std::array<std::array<Utf8, 96>, 16> tables;
+    static std::array<bool, 16> made{};
+    const auto set = m_cs.g[m_cs.gr];
+    const size_t index = size_t(set);
+    if (index >= tables.size()) {
+        for (; p < end && ((ascii && isGraphic7(*p)) || *p >= 0xA0); ++p)
+            graphic(*p);
+        return p;
+    }
+    if (!made[index]) {
+        for (int i = 0; i < 96; ++i) {
+            std::string u;
+            vtchars::appendUtf8(u, shownChar(set, static_cast<unsigned char>(0xA0 + i)));
+            Utf8 &e = tables[index][size_t(i)];
+            e.size = uint8_t(u.size());
+            std::copy(u.begin(), u.end(), e.bytes);
+        }
+        made[index] = true;
+    }
+    const auto &table = tables[index];
+    const auto *s = p;
+    while (p < end && ((ascii && isGraphic7(*p)) || *p >= 0xA0))
+        ++p;
+    const size_t at = m_out.size();
+    m_out.resize(at + size_t(p - s) * 3);
+    char *o = m_out.data() + at;
+    for (; s < p; ++s) {
+        if (*s < 0x80) {
+            *o++ = char(*s);
+        } else {
+            const Utf8 &e = table[*s - 0xA0];
+            o[0] = e.bytes[0];
+            o[1] = e.bytes[1];
+            o[2] = e.bytes[2];
+            o += e.size;
+        }
+    }
+    m_out.resize(size_t(o - m_out.data()));
+    return p;
 }
 
 bool HostFilter::sequenceControl(unsigned char b)

@@ -112,6 +112,12 @@ private:
     void c1(unsigned char b);
     void groundNoEmulation(unsigned char b);
     void graphic(unsigned char b);
+    // What a graphic byte (GL or GR) shows as when it comes from `set`.
+    static char32_t shownChar(vtchars::Charset set, unsigned char b);
+    // A run of printable bytes in the ground state with no single shift pending, GL holding
+    // ASCII when ascii is set: appended as graphic() would, the bytes from p up to the first one
+    // that is not such text. Returns where the run stopped.
+    const unsigned char *groundText(const unsigned char *p, const unsigned char *end, bool ascii);
     void escapeDispatch(unsigned char final);
     void csiDispatch(unsigned char final);
     void forwardCsi(unsigned char final);

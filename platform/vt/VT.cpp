@@ -496,17 +496,11 @@ void VT::processInput(qint64 budgetMs)
     while (!m_input.empty()) {
         const QString &front = m_input.front();
         const qsizetype n = std::min(kFeedPiece, front.size() - m_inputOffset);
-        m_piece.resize(n);
-        const QChar *from = front.constData() + m_inputOffset;
-        char *to = m_piece.data();
-        bool wide = false;
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = from[i].unicode();
-            wide |= c > 0xFF;
-            to[i] = c > 0xFF ? '?' : char(c);
-        }
-        if (wide)
+        const QStringView from = QStringView(front).mid(m_inputOffset, n);
+        // Qt's own conversion (vectorised) makes a character above U+00FF a '?'.
+        if (!QtPrivate::isLatin1(from))
             qCWarning(lcVt) << "Display text holds characters above U+00FF; shown as '?'";
+        m_piece = from.toLatin1();
         m_inputOffset += n;
         if (m_inputOffset >= front.size()) {
             m_input.pop_front();

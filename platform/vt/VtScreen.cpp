@@ -33,6 +33,9 @@ struct VtScreenCallbacks {
             return 1;
         auto &row = s->m_grid[size_t(pos.row)];
         VtCell &c = row[size_t(pos.col)];
+        ++s->m_probeGlyphs;
+        s->m_probeGlyphRow = pos.row;
+        s->m_probeGlyphCol = info->width == 1 ? pos.col : -2; // a wide glyph never probes plain
         VtCell pen = s->m_pen;
         if (info->protected_cell)
             pen.attrs |= VtCell::Protected;
@@ -60,6 +63,8 @@ struct VtScreenCallbacks {
     static int scrollRect(VTermRect rect, int downward, int rightward, void *user)
     {
         VtScreen *s = self(user);
+        if (rightward != 0)
+            s->m_probeShifted = true;
         // Only whole rows are rotated here; anything else goes back to libvterm, which moves and
         // erases cells through moveRect and erase.
         if (rightward != 0 || rect.start_col != 0 || rect.end_col != s->m_cols)
@@ -98,6 +103,8 @@ struct VtScreenCallbacks {
     static int moveRect(VTermRect dest, VTermRect src, void *user)
     {
         VtScreen *s = self(user);
+        if (dest.start_col != src.start_col)
+            s->m_probeShifted = true;
         const int width = src.end_col - src.start_col;
         const int height = src.end_row - src.start_row;
         auto copyRow = [&](int i) {
@@ -234,11 +241,140 @@ VtScreen::~VtScreen() { vterm_free(m_vt); }
 
 void VtScreen::write(const char *data, size_t len)
 {
+    constexpr unsigned char ESC = 0x1B, CAN = 0x18, SUB = 0x1A, BEL = 0x07;
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const auto *end = p + len;
+    const auto *pending = p; // bytes not yet handed to libvterm
+    while (p < end) {
+        const unsigned char b = *p;
+        if (m_scan == Scan::Ground) {
+            if ((b >= 0x20 && b < 0x7F) || b == 0xC2 || b == 0xC3) {
+                const auto *start = p;
+                m_run.clear();
+                while (p < end) {
+                    const unsigned char c = *p;
+                    if (c >= 0x20 && c < 0x7F) {
+                        m_run.push_back(c);
+                        ++p;
+                        continue;
+                    }
+                    // U+00A0..U+00FF, whole (a character cut by the end of the write is left
+                    // to libvterm, which keeps it for the next one).
+                    if ((c == 0xC2 && end - p >= 2 && p[1] >= 0xA0 && p[1] <= 0xBF) ||
+                        (c == 0xC3 && end - p >= 2 && p[1] >= 0x80 && p[1] <= 0xBF)) {
+                        m_run.push_back(char32_t(((c & 0x1F) << 6) | (p[1] & 0x3F)));
+                        p += 2;
+                        continue;
+                    }
+                    break;
+                }
+                if (p == start) {
+                    ++p; // a lead byte of something else
+                } else if (m_run.size() >= 3) {
+                    feedEmulator(reinterpret_cast<const char *>(pending), size_t(start - pending));
+                    drawRun(m_run.data(), m_run.size());
+                    pending = p;
+                }
+                continue;
+            }
+            if (b == ESC)
+                m_scan = Scan::Escape;
+            ++p;
+            continue;
+        }
+        ++p;
+        if (b == CAN || b == SUB) {
+            m_scan = Scan::Ground;
+            continue;
+        }
+        switch (m_scan) {
+        case Scan::Ground:
+            break;
+        case Scan::Escape:
+            if (b == '[')
+                m_scan = Scan::Csi;
+            else if (b == 'P' || b == ']' || b == 'X' || b == '^' || b == '_')
+                m_scan = Scan::String;
+            else if (b >= 0x30 && b < 0x7F)
+                m_scan = Scan::Ground;
+            break; // intermediates, controls and ESC keep it an escape sequence
+        case Scan::Csi:
+            if (b == ESC)
+                m_scan = Scan::Escape;
+            else if (b >= 0x40 && b < 0x7F)
+                m_scan = Scan::Ground;
+            break;
+        case Scan::String:
+            if (b == ESC)
+                m_scan = Scan::StringEscape;
+            else if (b == BEL)
+                m_scan = Scan::Ground;
+            break;
+        case Scan::StringEscape:
+            m_scan = b == '\\' ? Scan::Ground : b == ESC ? Scan::StringEscape : Scan::String;
+            break;
+        }
+    }
+    feedEmulator(reinterpret_cast<const char *>(pending), size_t(end - pending));
+}
+
+void VtScreen::feedEmulator(const char *data, size_t len)
+{
     while (len > 0) {
         const size_t n = std::min(len, kMaxWrite);
         vterm_input_write(m_vt, data, n);
         data += n;
         len -= n;
+    }
+}
+
+void VtScreen::drawRun(const char32_t *chars, size_t n)
+{
+    size_t i = 0;
+    m_probe.clear();
+    vtchars::appendUtf8(m_probe, chars[i++]);
+    for (;;) {
+        m_probeGlyphs = 0;
+        m_probeShifted = false;
+        feedEmulator(m_probe.data(), m_probe.size());
+        m_probe.clear();
+        if (i >= n)
+            return;
+        if (m_probeShifted) {
+            // Insert mode: every character shifts the row; libvterm draws the rest.
+            for (; i < n; ++i)
+                vtchars::appendUtf8(m_probe, chars[i]);
+            feedEmulator(m_probe.data(), m_probe.size());
+            return;
+        }
+        VTermPos pos;
+        vterm_state_get_cursorpos(m_state, &pos);
+        const VTermLineInfo *info = vterm_state_get_lineinfo(m_state, pos.row);
+        const bool plain = m_probeGlyphs == 1 && pos.row == m_probeGlyphRow && pos.col == m_probeGlyphCol + 1 &&
+                           pos.row >= 0 && pos.row < m_rows && !(info && info->doublewidth);
+        if (plain) {
+            // Up to the column before the last, and never the run's last character: libvterm
+            // puts that one itself, so that the pending wrap and what follows the run (a
+            // combining character) meet its own state.
+            const size_t room = size_t(std::max(0, m_cols - 1 - pos.col));
+            const size_t k = std::min(n - i - 1, room);
+            if (k > 0) {
+                VtCell *row = m_grid[size_t(pos.row)].data();
+                const VtCell look = row[m_probeGlyphCol];
+                VtCell *out = row + pos.col;
+                const char32_t *in = chars + i;
+                for (size_t j = 0; j < k; ++j) {
+                    out[j] = look;
+                    out[j].ch = in[j];
+                }
+                markRows(pos.row, pos.row + 1);
+                i += k;
+                m_probe += "\x1b[";
+                m_probe += std::to_string(k);
+                m_probe += 'C';
+            }
+        }
+        vtchars::appendUtf8(m_probe, chars[i++]);
     }
 }
 
@@ -347,6 +483,11 @@ std::vector<bool> VtScreen::takeDamage()
 
 void VtScreen::markRows(int from, int to)
 {
+    if (to == from + 1 && from >= 0 && from < m_rows) { // one row: a glyph or a cursor move
+        m_damage[size_t(from)] = true;
+        m_damaged = true;
+        return;
+    }
     from = std::max(0, from);
     to = std::min(to, m_rows);
     for (int r = from; r < to; ++r)

@@ -7,12 +7,23 @@
 // scroll-back copies the row as it is. Damage is kept as a set of changed rows. libvterm is not
 // re-entrant and 0.1.4 puts a buffer the size of the whole input on the stack, so input is
 // written in pieces of at most 4 KiB and nothing is called back into from its callbacks.
+//
+// Text goes to the grid in bulk: libvterm's per-character path costs more than everything else
+// together. A run of printable characters in the parser's ground state is drawn here, while
+// libvterm keeps the cursor, the modes and the pending wrap: the run's first character goes
+// through libvterm as a probe (its glyph brings the pen, the protection and whether insert mode
+// shifts the row), the characters up to the one before the row's last column are drawn directly,
+// and libvterm's cursor is moved past them together with the next character, which probes again.
+// Whatever the probe shows that is not plain text (insert mode, a double-width row, a wrap)
+// leaves the rest of the run to libvterm. What libvterm draws the same bytes as is what the grid
+// holds, whichever way they are cut into writes.
 
 #include "ScrollbackRing.h"
 #include "VtCell.h"
 
 #include <QString>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct VTerm;
@@ -74,6 +85,21 @@ private:
     void markRows(int from, int to);
 
     void blank(int row, int from, int to);
+    // Hands bytes to libvterm in pieces it can take.
+    void feedEmulator(const char *data, size_t len);
+    // A run of width-1 printable characters (ASCII and U+00A0..U+00FF) in the ground state.
+    void drawRun(const char32_t *chars, size_t n);
+
+    // Where the bytes handed to libvterm stand: bulk text is looked for only in the ground state.
+    enum class Scan : uint8_t { Ground, Escape, Csi, String, StringEscape };
+    Scan m_scan = Scan::Ground;
+    std::vector<char32_t> m_run;
+    std::string m_probe;
+    // What libvterm did during the last probe.
+    int m_probeGlyphs = 0;
+    int m_probeGlyphRow = 0;
+    int m_probeGlyphCol = 0;
+    bool m_probeShifted = false; // cells moved sideways (insert mode)
 
     VTerm *m_vt = nullptr;
     VTermState *m_state = nullptr;

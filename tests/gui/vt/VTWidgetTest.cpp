@@ -53,6 +53,13 @@ TEST_F(VTWidget, GetTextIsEveryRowFullWidthJoinedByCrLf)
     EXPECT_FALSE(text.endsWith(QStringLiteral("\r\n")));
 }
 
+TEST_F(VTWidget, DisplayShowsACharacterAbove8BitsAsAQuestionMark)
+{
+    vt.Display(QStringLiteral("price 5") + QChar(0x20AC) + L1(" \xe9t\xe9 ") + QChar(0x2500) + QStringLiteral("end"));
+    vt.flushInput();
+    EXPECT_EQ(vt.GetText().left(80), (QStringLiteral("price 5? ") + L1("\xe9t\xe9 ?end")).leftJustified(80));
+}
+
 TEST_F(VTWidget, KeyDownHandlerCanIgnoreOrChangeTheKey)
 {
     QObject::connect(&vt, &VT::OnKeyDown, [](int &code, int &shift, bool extended) {

@@ -156,14 +156,16 @@ protected:
 
 TEST_F(PromptsAgainstHostSim, ListAnswerTypedIntoTheTerminal)
 {
-    start("send \"Pick a customer:\\r\\n\" \"\\x7f~LISTBOX~{FS}Customers{FS}0,0,0,0{FS}  1234  Smith{FS}5678  Jones\\x7f\"\n"
-          "expect line \"5678\"\n"
-          "send \"\\r\\nChosen.\\r\\n\"\n");
+    // Armed before the log-on: the host sends the prompt right after it, and the modal list may
+    // already be up while start() still waits.
     QString caption;
     whenShown<frmList>([&](frmList *w) {
         caption = w->windowTitle();
         pick(w, 1);
     });
+    start("send \"Pick a customer:\\r\\n\" \"\\x7f~LISTBOX~{FS}Customers{FS}0,0,0,0{FS}  1234  Smith{FS}5678  Jones\\x7f\"\n"
+          "expect line \"5678\"\n"
+          "send \"\\r\\nChosen.\\r\\n\"\n");
     EXPECT_TRUE(scenarioPassed());
     EXPECT_EQ(caption, "Customers");
     EXPECT_TRUE(waitUntil([] { return screen().contains(QStringLiteral("Chosen.")); }, kStepMs)) << screen().toStdString();
@@ -187,15 +189,15 @@ TEST_F(PromptsAgainstHostSim, ListAnswerLandsInTheCurrentEntryField)
 
 TEST_F(PromptsAgainstHostSim, PasswordPromptAnsweredAndNeverShown)
 {
-    start("send \"Payroll\\r\\n\" \"\\x7f~GETPASSWORD~{FS}PAYROLL\\x7f\"\n"
-          "expect line \"hunter2\"\n"
-          "send \"\\r\\nAccepted.\\r\\n\"\n");
-    QString program;
+    QString program; // armed before the log-on, as above
     whenShown<frmPassword>([&](frmPassword *w) {
         program = w->lblPgm->text();
         w->txtPwd->setText(QStringLiteral("hunter2"));
         w->cmdOK->click();
     });
+    start("send \"Payroll\\r\\n\" \"\\x7f~GETPASSWORD~{FS}PAYROLL\\x7f\"\n"
+          "expect line \"hunter2\"\n"
+          "send \"\\r\\nAccepted.\\r\\n\"\n");
     EXPECT_TRUE(scenarioPassed());
     EXPECT_EQ(program, "PAYROLL");
     EXPECT_TRUE(sim->transcript().contains(QStringLiteral("S1 < data *******<13>"))) << sim->transcript().toStdString();
