@@ -58,6 +58,12 @@ bool EntryRecordCommands::Guarded(const std::function<void()> &action)
 
 void EntryRecordCommands::WhenIdle(std::function<void()> action)
 {
+    // What a deferred action causes (the field entry of the focus it moved) runs before the actions
+    // that were waiting behind it.
+    if (m_insertAt >= 0) {
+        m_deferred.insert(m_deferred.begin() + m_insertAt++, std::move(action));
+        return;
+    }
     m_deferred.push_back(std::move(action));
     if (m_flushPosted || m_running > 0)
         return; // the running guard posts the flush when it ends
@@ -80,7 +86,9 @@ void EntryRecordCommands::runDeferred()
         std::function<void()> action = std::move(m_deferred.front());
         m_deferred.erase(m_deferred.begin());
         ++m_running;
+        m_insertAt = 0;
         action();
+        m_insertAt = -1;
         --m_running;
     }
 }

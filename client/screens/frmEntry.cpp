@@ -60,7 +60,8 @@ frmEntry::frmEntry(QWidget *parent, EntryHost &host) : QWidget(parent)
     m_tpp = TwipsPerPixel(this);
     createDesignControls();
     connectCommands();
-    // Input is held off where it arrives: at the window, before a click can move the focus.
+    // Input is held off where it arrives: at the window, before a click can move the focus. The
+    // same filter sees the field controls' events (focus, Enter, the right button).
     qApp->installEventFilter(this);
     connect(&HelpTextPresence::instance(), &HelpTextPresence::changed, this, &frmEntry::updateHelp);
     updateHelp();
@@ -164,7 +165,6 @@ void frmEntry::createControl(const EntryControl &c)
     w->setFocusPolicy(c.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     w->setToolTip(c.toolTip);
     w->setVisible(true);
-    w->installEventFilter(this);
 }
 
 void frmEntry::refuseCharacters(int field, QLineEdit *box, const QString &before)

@@ -469,5 +469,6 @@ TEST_F(Commands, DeferredActionsRunInOrderOnceNothingRuns)
     EXPECT_TRUE(ran.isEmpty());
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(ran, (QStringList{"first", "command", "last", "deferred by the command"}));
+    EXPECT_EQ(ran, (QStringList{"first", "command", "deferred by the command", "last"}))
+        << "what a deferred action causes comes before what waited behind it";
 }
