@@ -321,3 +321,27 @@ TEST_F(EntryCommandsWindow, ExitAndTheCloseBox)
     EXPECT_FALSE(gEntryScreenOpen);
     EXPECT_TRUE(host.requests.isEmpty()) << "the key field's entry gave the lock up already";
 }
+
+TEST_F(EntryCommandsWindow, FocusThatComesBackWithTheWindowEntersNoField)
+{
+    gCaseProgram = QStringLiteral("AR.CASE");
+    // the name has a before-input hook
+    gFieldDefs = ReplaceValue(gFieldDefs, 3, 0, 0,
+                              R("2003301]\\1]Customer name]]]NAME") + QString(20, QChar(253)) + QStringLiteral("Y"));
+    open();
+    typeKeyAndOk("42");
+    QTest::mouseClick(w->txtEntry[3], Qt::LeftButton);
+    ASSERT_TRUE(focusIn(w->txtEntry[3]));
+    settle();
+    ASSERT_EQ(host.labels().count("bi_NAME"), 1);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &other; }, 3000));
+    EXPECT_NE(QApplication::focusWidget(), w->txtEntry[3]);
+    w->activateWindow();
+    ASSERT_TRUE(focusIn(w->txtEntry[3])) << "the focus comes back with the window";
+    settle();
+    EXPECT_EQ(host.labels().count("bi_NAME"), 1) << "activation runs no field entry";
+}
