@@ -24,6 +24,10 @@ const QString kLockFile = QStringLiteral("SYCRLOC");
 
 QString Attr(const QString &record, int n) { return ExtractValue(record, n, 0, 0); }
 
+// The control kind ("T" or "C") and the role ("K", "D" or "") of entry j of the field lists.
+QString KindAt(int j) { return Field(gFieldKinds, gVM, j) == kCombo ? kCombo : kText; }
+QString RoleAt(int j) { return Field(gFieldRoles, gVM, j); }
+
 // A deferred action waits for another request of the program to end.
 constexpr int kRetryMs = 20;
 
@@ -99,8 +103,7 @@ void EntryRecordCommands::SetKeyEntryState()
 {
     for (int j = 1; j <= gFieldCount; ++j) {
         const int field = FieldNumberAt(j);
-        const QString kind = Field(gFieldKinds, gVM, j) == kCombo ? kCombo : kText;
-        m_fields.SetControlEnabled(field, kind, Field(gFieldRoles, gVM, j) == kKey);
+        m_fields.SetControlEnabled(field, KindAt(j), RoleAt(j) == kKey);
     }
     m_commands.SetCommandEnabled(Command::Exit, true);
     m_commands.SetCommandEnabled(Command::Cancel, false);
@@ -123,7 +126,7 @@ void EntryRecordCommands::FocusFirstKeyField()
     const int at = LocateField(TrimBlanks(QString::number(gFirstKeyField)), gFieldNumbers, gVM);
     if (at < 1)
         return;
-    m_fields.RequestFocus(gFirstKeyField, Field(gFieldKinds, gVM, at) == kCombo ? kCombo : kText);
+    m_fields.RequestFocus(gFirstKeyField, KindAt(at));
 }
 
 void EntryRecordCommands::backToKeyEntry()
@@ -158,8 +161,8 @@ void EntryRecordCommands::OK()
     }
     for (int j = 1; j <= gFieldCount; ++j) {
         const int field = FieldNumberAt(j);
-        const QString kind = Field(gFieldKinds, gVM, j) == kCombo ? kCombo : kText;
-        if (Field(gFieldRoles, gVM, j) != kKey || field == current || !m_fields.HasControl(field, kind))
+        const QString kind = KindAt(j);
+        if (RoleAt(j) != kKey || field == current || !m_fields.HasControl(field, kind))
             continue;
         gFieldCycle = QStringLiteral("NoCase");
         gFieldValue.clear();
@@ -172,11 +175,11 @@ void EntryRecordCommands::OK()
     int firstData = 0;
     QString firstDataKind;
     for (int j = 1; j <= gFieldCount; ++j) {
-        const QString role = Field(gFieldRoles, gVM, j);
+        const QString role = RoleAt(j);
         if (role == kDisplay)
             continue;
         const int field = FieldNumberAt(j);
-        const QString kind = Field(gFieldKinds, gVM, j) == kCombo ? kCombo : kText;
+        const QString kind = KindAt(j);
         if (role == kKey) {
             key += Attr(gScreenRecord, field);
             m_fields.SetControlEnabled(field, kind, false);

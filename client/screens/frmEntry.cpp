@@ -326,7 +326,9 @@ bool frmEntry::heldOff(QObject *watched, QEvent *event) const
     QWidget *top = window();
     if (!win || win != top->windowHandle())
         return false;
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease || event->type() == QEvent::Shortcut)
+    const bool pointer = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                         || event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::Wheel;
+    if (!pointer)
         return ours(QApplication::focusWidget());
     const QPoint at = static_cast<QSinglePointEvent *>(event)->position().toPoint();
     QWidget *target = top->childAt(at);

@@ -30,14 +30,8 @@ class EntryCommandsWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetGlobals();
-        InitDelimiters();
-        gScreenId = QStringLiteral("AR.CUST");
-        gDataFile = QStringLiteral("CUSTOMERS");
-        gLayoutRecord = customerscreen::Layout();
-        gFieldDefs = customerscreen::FieldDefs();
-        host.files["CUSTOMERS"]["000042"] = R("Acme Tools Ltd^12 Harbour Road]Portsmouth^NET30^250000^A");
-        host.files["TERMS"]["NET30"] = R("Net 30 days");
+        customerscreen::Install();
+        host.files = customerscreen::Files();
     }
     void TearDown() override
     {

@@ -27,15 +27,11 @@ bool FocusMovesTo(QWidget *w)
 TEST(EntryDesktop, TypingTabbingRefusedCharactersAndExit)
 {
     REQUIRE_REAL_DESKTOP();
-    ResetGlobals();
-    InitDelimiters();
-    gScreenId = QStringLiteral("AR.CUST");
-    gLayoutRecord = customerscreen::Layout();
-    gFieldDefs = customerscreen::FieldDefs();
+    customerscreen::Install();
     services::ScriptedUi ui;
     services::ScopedUi scoped(&ui);
     entrytest::FakeHost host;
-    host.files["TERMS"]["NET30"] = R("Net 30 days");
+    host.files = customerscreen::Files();
 
     QPointer<frmEntry> w = frmEntry::Load(nullptr, &host);
     ASSERT_TRUE(w);
@@ -94,17 +90,11 @@ TEST(EntryDesktop, TypingTabbingRefusedCharactersAndExit)
 TEST(EntryDesktop, OkSaveAndCancelWithRealClicksAndKeys)
 {
     REQUIRE_REAL_DESKTOP();
-    ResetGlobals();
-    InitDelimiters();
-    gScreenId = QStringLiteral("AR.CUST");
-    gDataFile = QStringLiteral("CUSTOMERS");
-    gLayoutRecord = customerscreen::Layout();
-    gFieldDefs = customerscreen::FieldDefs();
+    customerscreen::Install();
     services::ScriptedUi ui;
     services::ScopedUi scoped(&ui);
     entrytest::FakeHost host;
-    host.files["CUSTOMERS"]["000042"] = R("Acme Tools Ltd^12 Harbour Road]Portsmouth^NET30^250000^A");
-    host.files["TERMS"]["NET30"] = R("Net 30 days");
+    host.files = customerscreen::Files();
 
     QPointer<frmEntry> w = frmEntry::Load(nullptr, &host);
     ASSERT_TRUE(w);
