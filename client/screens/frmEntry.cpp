@@ -49,6 +49,7 @@ frmEntry::frmEntry(QWidget *parent, EntryHost &host) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frmEntry"));
+    setAutoFillBackground(true);
     m_engine = std::make_unique<EntryFieldEngine>(*this, host);
     m_tpp = TwipsPerPixel(this);
     createDesignControls();

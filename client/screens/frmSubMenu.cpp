@@ -279,6 +279,9 @@ void frmSubMenu::buildMenus()
 
 QList<QAction *> frmSubMenu::MenuBarActions() const
 {
+    // An entry screen open over the menu is what the user works in.
+    if (frmEntry *entry = frmEntry::instance(); entry && entry->isVisible() && entry->parentWidget() == parentWidget())
+        return entry->MenuBarActions();
     return {mnuSession->menuAction(), mnuOptions->menuAction(), mnuBookMark, mnuLogoff, mnuHelp->menuAction()};
 }
 
@@ -527,7 +530,15 @@ void InstallMenuWindow()
     // An entry screen opened from the menu covers the menu window and follows its size.
     EntryScreenOps &entry = entryScreen();
     entry.Close = [] { return frmEntry::Unload(); };
-    entry.Show = [] { frmEntry::Load(frmSubMenu::isLoaded() ? &frmSubMenu::instance() : nullptr); };
+    // While it is open the menu bar carries its File menu instead of the menu window's menus.
+    entry.Show = [] {
+        frmEntry *open = frmEntry::Load(frmSubMenu::isLoaded() ? &frmSubMenu::instance() : nullptr);
+        if (!open || !mdiMain::exists())
+            return;
+        mdiMain &main = mdiMain::instance();
+        QObject::connect(open, &QObject::destroyed, &main, &mdiMain::UpdateMenuBar, Qt::QueuedConnection);
+        main.UpdateMenuBar();
+    };
     entry.Place = [] {
         if (frmEntry *open = frmEntry::instance(); open && frmSubMenu::isLoaded())
             open->setGeometry(frmSubMenu::instance().geometry());

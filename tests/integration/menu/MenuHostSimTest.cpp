@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabWidget>
@@ -170,6 +171,8 @@ TEST_F(MenuAgainstHostSim, TheDemoScreensOpenInTheEntryWindowOverTheMenu)
     EXPECT_TRUE(customers->txtEntry.contains(2)); // the key field
     EXPECT_TRUE(customers->cboEntry.contains(8)); // fixed choices
     EXPECT_EQ(gFirstKeyField, 2);
+    QMenuBar *bar = mdiMain::instance().menuBar();
+    EXPECT_EQ(bar->actions(), customers->MenuBarActions()) << "the entry window's File menu is on the bar";
 
     // The next screen replaces it once its records have arrived.
     menu().tabMenu->setCurrentIndex(1);
@@ -177,6 +180,11 @@ TEST_F(MenuAgainstHostSim, TheDemoScreensOpenInTheEntryWindowOverTheMenu)
     ASSERT_TRUE(waitUntil([] { return gScreenId == QLatin1String("OE.ORDER") && frmEntry::instance(); }, kStepMs));
     ASSERT_TRUE(waitUntil([&] { return frmEntry::instance() != customers; }, kStepMs));
     EXPECT_TRUE(frmEntry::instance()->cboEntry.contains(6));
+    EXPECT_TRUE(waitUntil([&] { return bar->actions() == frmEntry::instance()->MenuBarActions(); }));
+
+    // Closed, the screen gives the bar back to the menu.
+    ASSERT_TRUE(frmEntry::Unload());
+    EXPECT_TRUE(waitUntil([&] { return bar->actions() == menu().MenuBarActions(); }));
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join("|").toStdString();
 }
 
