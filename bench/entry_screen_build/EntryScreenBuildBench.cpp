@@ -24,6 +24,12 @@ public:
     CaseReply SendCaseLogic(const QString &) override { return CaseReply::Failed; }
     bool ReadRecord(const QString &, const QString &) override { return false; }
     bool WriteRecord(const QString &, const QString &, const QString &, const QString &) override { return false; }
+    bool LockRecord(const QString &, const QString &, const QString &) override { return false; }
+    bool DeleteRecord(const QString &, const QString &, const QString &) override { return false; }
+    bool RequestHelp(const QString &, const QString &) override { return false; }
+    bool RequestList(const QString &) override { return false; }
+    bool Locate(const QString &) override { return false; }
+    bool RequestPending() const override { return false; }
 };
 
 // A screen of one key field and 78 data fields in two columns, every tenth a combo box, with a

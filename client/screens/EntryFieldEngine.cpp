@@ -64,22 +64,6 @@ std::optional<FieldMap> MapOf(const FieldDef &def)
 
 } // namespace
 
-EntryHost::CaseReply ChannelEntryHost::SendCaseLogic(const QString &fieldNumber)
-{
-    if (::SendCaseLogic(fieldNumber))
-        return CaseReply::Answered;
-    return RequestFailure().startsWith(QLatin1String("need to handle input")) ? CaseReply::TooLong
-                                                                              : CaseReply::Failed;
-}
-
-bool ChannelEntryHost::ReadRecord(const QString &file, const QString &key) { return ::ReadRecord(file, key); }
-
-bool ChannelEntryHost::WriteRecord(const QString &file, const QString &key, const QString &record,
-                                   const QString &lockFile)
-{
-    return ::WriteRecord(file, key, record, lockFile);
-}
-
 EntryFieldEngine::EntryFieldEngine(EntryFieldView &view, EntryHost &host) : m_view(view), m_host(host) {}
 
 bool EntryFieldEngine::runFieldHook(int field, const QString &prefix, int flag, const QString &value, bool *tooLong)

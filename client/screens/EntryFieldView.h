@@ -39,9 +39,40 @@ public:
     // WRITE; true: the host stored it.
     virtual bool WriteRecord(const QString &file, const QString &key, const QString &record,
                              const QString &lockFile) = 0;
+    // LOCK with mode "L" (lock) or "U" (unlock); false: the host refused or did not answer.
+    virtual bool LockRecord(const QString &file, const QString &key, const QString &mode) = 0;
+    // DELETE; true: the host deleted it.
+    virtual bool DeleteRecord(const QString &file, const QString &key, const QString &lockFile) = 0;
+    // READHELP and SYLIST: sent without waiting; the host answers with its own commands.
+    virtual bool RequestHelp(const QString &key, const QString &program) = 0;
+    virtual bool RequestList(const QString &listName) = 0;
+    // The locator dialog for the locator, then SYLOCATR with the word the user gave; false when
+    // nothing was sent.
+    virtual bool Locate(const QString &locator) = 0;
+    // A request is waiting for its answer: no other may start.
+    virtual bool RequestPending() const = 0;
 };
 
-// The framed requests of HostRequests.h over the active host channel.
+// What the record commands need of the entry window beyond its fields: the command buttons with
+// their File menu items, and closing.
+class EntryCommandView
+{
+public:
+    virtual ~EntryCommandView() = default;
+
+    // Save, Cancel and Delete stand for a button and its File menu item; Exit's enabled state is
+    // the File > Exit item's (the closing rule reads it); Help is the Help button and the Options
+    // pop-up's Help item.
+    enum class Command { OK, Save, Cancel, Delete, Exit, Help };
+    virtual void SetCommandEnabled(Command command, bool enabled) = 0;
+    virtual bool IsCommandEnabled(Command command) const = 0;
+    // Unloads the window, subject to its closing rule, once the running handler has returned.
+    virtual void CloseWindow() = 0;
+};
+
+// The framed requests of HostRequests.h over the active host channel. A write, delete or lock that
+// fails without the host having said why (no connection, the connection lost during the wait) is
+// shown here, so that the user always learns that the record was not stored, deleted or opened.
 class ChannelEntryHost : public EntryHost
 {
 public:
@@ -49,4 +80,10 @@ public:
     bool ReadRecord(const QString &file, const QString &key) override;
     bool WriteRecord(const QString &file, const QString &key, const QString &record,
                      const QString &lockFile) override;
+    bool LockRecord(const QString &file, const QString &key, const QString &mode) override;
+    bool DeleteRecord(const QString &file, const QString &key, const QString &lockFile) override;
+    bool RequestHelp(const QString &key, const QString &program) override;
+    bool RequestList(const QString &listName) override;
+    bool Locate(const QString &locator) override;
+    bool RequestPending() const override;
 };

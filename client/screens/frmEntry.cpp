@@ -1,21 +1,26 @@
 #include "frmEntry.h"
 
 #include "FieldDef.h"
+#include "HostStates.h"
 #include "HostWindows.h"
 #include "MenuGlobals.h"
 #include "UiServices.h"
 #include "Utilities.h"
+#include "frmHelpText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 QPointer<frmEntry> frmEntry::s_instance;
 
@@ -51,16 +56,21 @@ frmEntry::frmEntry(QWidget *parent, EntryHost &host) : QWidget(parent)
     setObjectName(QStringLiteral("frmEntry"));
     setAutoFillBackground(true);
     m_engine = std::make_unique<EntryFieldEngine>(*this, host);
+    m_commands = std::make_unique<EntryRecordCommands>(*this, *this, host, *m_engine);
+    m_cycle = std::make_unique<EntryFieldCycle>(*this, host, *m_engine, *m_commands);
     m_tpp = TwipsPerPixel(this);
     createDesignControls();
+    connectCommands();
+    // Input is held off where it arrives: at the window, before a click can move the focus.
+    qApp->installEventFilter(this);
+    connect(&HelpTextPresence::instance(), &HelpTextPresence::changed, this, &frmEntry::updateHelp);
+    updateHelp();
 }
 
 frmEntry::~frmEntry()
 {
-    if (s_instance == this) {
-        gEntryScreenOpen = false;
-        gRequestState.clear();
-    }
+    if (s_instance == this)
+        EntryRecordCommands::Unloaded();
 }
 
 int frmEntry::Px(int twips) const { return qRound(twips / m_tpp); }
@@ -79,10 +89,6 @@ void frmEntry::createDesignControls()
     cmdDelete = button("cmdDelete", "&Delete", 5520, 120, 1095, 315);
     cmdHelp = button("cmdHelp", "&Help", 6840, 120, 1095, 315);
     cmdExit = button("cmdExit", "&Exit", 8040, 120, 1095, 315);
-    connect(cmdExit, &QPushButton::clicked, this, [this] {
-        gCurrentField = 0;
-        close();
-    });
 
     mnuFile = new QMenu(QStringLiteral("&File"), this);
     mnuFileSave = mnuFile->addAction(QStringLiteral("&Save"));
@@ -92,7 +98,9 @@ void frmEntry::createDesignControls()
     mnuFileExit = mnuFile->addAction(QStringLiteral("&Exit"));
     // A menu item gives its button the focus, then runs the button's command.
     const auto relay = [this](QAction *item, QPushButton *b) {
-        connect(item, &QAction::triggered, this, [b] {
+        connect(item, &QAction::triggered, this, [this, b] {
+            if (m_commands->Running())
+                return;
             b->setFocus();
             b->click();
         });
@@ -107,6 +115,25 @@ void frmEntry::createDesignControls()
     mnuOptLocate = mnuOptions->addAction(QStringLiteral("&Locate"));
     mnuOptList = mnuOptions->addAction(QStringLiteral("L&ist"));
     mnuOptions->setEnabled(false);
+}
+
+void frmEntry::connectCommands()
+{
+    const auto command = [this](QPushButton *b, void (EntryRecordCommands::*run)()) {
+        connect(b, &QPushButton::clicked, this, [this, run] { m_commands->Guarded([this, run] { (m_commands.get()->*run)(); }); });
+    };
+    command(cmdOK, &EntryRecordCommands::OK);
+    command(cmdSave, &EntryRecordCommands::Save);
+    command(cmdCancel, &EntryRecordCommands::Cancel);
+    command(cmdDelete, &EntryRecordCommands::Delete);
+    command(cmdExit, &EntryRecordCommands::Exit);
+    command(cmdHelp, &EntryRecordCommands::Help);
+}
+
+void frmEntry::updateHelp()
+{
+    // The host's answer to a second help request would never be shown.
+    cmdHelp->setEnabled(gHelpLoaded != 1);
 }
 
 QList<QAction *> frmEntry::MenuBarActions() const { return {mnuFile->menuAction()}; }
@@ -138,6 +165,7 @@ void frmEntry::createControl(const EntryControl &c)
     w->setFocusPolicy(c.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     w->setToolTip(c.toolTip);
     w->setVisible(true);
+    w->installEventFilter(this);
 }
 
 void frmEntry::refuseCharacters(int field, QLineEdit *box, const QString &before)
@@ -266,14 +294,181 @@ bool frmEntry::Unload()
 
 void frmEntry::closeEvent(QCloseEvent *event)
 {
-    // While a record is open (File > Exit disabled) the window stays.
-    if (!mnuFileExit->isEnabled()) {
+    // While a record is open (File > Exit disabled) or a request runs, the window stays.
+    if (!m_commands->QueryUnload()) {
         event->ignore();
         return;
     }
-    gEntryScreenOpen = false;
-    gRequestState.clear();
+    EntryRecordCommands::Unloaded();
     event->accept();
+}
+
+bool frmEntry::heldOff(QObject *watched, QEvent *event) const
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+        break;
+    default:
+        return false;
+    }
+    if (!m_commands->Running())
+        return false;
+    const auto ours = [this](const QWidget *w) { return w && (w == this || isAncestorOf(w)); };
+    if (auto *w = qobject_cast<QWidget *>(watched))
+        return ours(w) && w->window() == window();
+    auto *win = qobject_cast<QWindow *>(watched);
+    QWidget *top = window();
+    if (!win || win != top->windowHandle())
+        return false;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease || event->type() == QEvent::Shortcut)
+        return ours(QApplication::focusWidget());
+    const QPoint at = static_cast<QSinglePointEvent *>(event)->position().toPoint();
+    QWidget *target = top->childAt(at);
+    return ours(target ? target : top);
+}
+
+bool frmEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (heldOff(watched, event))
+        return true;
+    if (auto *box = qobject_cast<QLineEdit *>(watched)) {
+        for (auto it = txtEntry.cbegin(); it != txtEntry.cend(); ++it) {
+            if (it.value() == box)
+                return fieldEvent(it.key(), kText, box, event);
+        }
+    } else if (auto *combo = qobject_cast<QComboBox *>(watched)) {
+        for (auto it = cboEntry.cbegin(); it != cboEntry.cend(); ++it) {
+            if (it.value() == combo)
+                return fieldEvent(it.key(), kCombo, combo, event);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool frmEntry::fieldEvent(int field, const QString &kind, QWidget *control, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        // Focus that comes back with the window or from a pop-up, and the right click that opens
+        // the Options pop-up, enter no field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+            || reason == Qt::MenuBarFocusReason || (QGuiApplication::mouseButtons() & Qt::RightButton))
+            return false;
+        m_commands->WhenIdle([this, field, kind] { m_cycle->GotFocus(field, kind); });
+        return false;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        // Taken before the control sees it: no carriage return in the text, no list opened.
+        m_commands->WhenIdle([this, field, kind] { m_cycle->Enter(field, kind); });
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+        if (kind != kText || static_cast<QMouseEvent *>(event)->button() != Qt::RightButton)
+            return false;
+        showOptions(field, static_cast<QLineEdit *>(control));
+        return true;
+    case QEvent::ContextMenu:
+        return kind == kText;
+    default:
+        return false;
+    }
+}
+
+void frmEntry::showOptions(int field, QLineEdit *box)
+{
+    const EntryFieldCycle::PopupItems items = m_cycle->OpenPopup(field);
+    mnuOptions->setEnabled(true);
+    mnuOptHelp->setEnabled(items.help);
+    mnuOptLocate->setEnabled(items.locate);
+    mnuOptList->setEnabled(items.list);
+    cmdHelp->setFocus(Qt::PopupFocusReason);
+    QPointer<QLineEdit> field_(box);
+    box->setEnabled(false);
+    QPointer<frmEntry> self(this);
+    QAction *chosen = mnuOptions->exec(QCursor::pos());
+    if (!self)
+        return;
+    if (field_)
+        field_->setEnabled(true);
+    mnuOptions->setEnabled(false);
+    if (chosen == mnuOptHelp) {
+        cmdHelp->setFocus(Qt::OtherFocusReason);
+        m_commands->Guarded([this] { m_commands->Help(); });
+    } else if (chosen == mnuOptLocate) {
+        m_commands->Guarded([this] { m_cycle->SYLocatr(); });
+        if (self)
+            activateWindow();
+    } else if (chosen == mnuOptList) {
+        m_commands->Guarded([this] { m_cycle->SYList(); });
+    }
+}
+
+void frmEntry::TakeListAnswer(int field, const QString &answer)
+{
+    m_commands->WhenIdle([this, field, answer] { m_cycle->ListAnswer(field, answer); });
+}
+
+void frmEntry::SetCommandEnabled(Command command, bool enabled)
+{
+    switch (command) {
+    case Command::OK:
+        cmdOK->setEnabled(enabled);
+        break;
+    case Command::Save:
+        cmdSave->setEnabled(enabled);
+        mnuFileSave->setEnabled(enabled);
+        break;
+    case Command::Cancel:
+        cmdCancel->setEnabled(enabled);
+        mnuFileCancel->setEnabled(enabled);
+        break;
+    case Command::Delete:
+        cmdDelete->setEnabled(enabled);
+        mnuFileDelete->setEnabled(enabled);
+        break;
+    case Command::Exit:
+        cmdExit->setEnabled(enabled);
+        mnuFileExit->setEnabled(enabled);
+        break;
+    case Command::Help:
+        cmdHelp->setEnabled(enabled);
+        break;
+    }
+}
+
+bool frmEntry::IsCommandEnabled(Command command) const
+{
+    switch (command) {
+    case Command::OK:
+        return cmdOK->isEnabled();
+    case Command::Save:
+        return cmdSave->isEnabled();
+    case Command::Cancel:
+        return cmdCancel->isEnabled();
+    case Command::Delete:
+        return cmdDelete->isEnabled();
+    case Command::Exit:
+        return mnuFileExit->isEnabled(); // the closing rule's test
+    case Command::Help:
+        return cmdHelp->isEnabled();
+    }
+    return false;
+}
+
+void frmEntry::CloseWindow()
+{
+    QTimer::singleShot(0, this, [this] { close(); });
 }
 
 bool frmEntry::HasControl(int field, const QString &kind) const
@@ -323,7 +518,7 @@ void frmEntry::RequestFocus(int field, const QString &kind)
     QPointer<QWidget> w = kind == kCombo ? static_cast<QWidget *>(cboEntry.value(field)) : txtEntry.value(field);
     if (!w)
         return;
-    QTimer::singleShot(0, w, [w] {
+    m_commands->WhenIdle([w] {
         if (w && w->isEnabled())
             w->setFocus(Qt::OtherFocusReason);
     });
@@ -351,7 +546,12 @@ public:
     }
     void FocusEntryField(int field) override
     {
-        if (frmEntry *w = frmEntry::instance(); w && FieldEntry(field) != 0)
+        frmEntry *w = frmEntry::instance();
+        if (!w)
+            return;
+        if (gRequestState == hoststate::ReturnAns)
+            w->TakeListAnswer(field, gListAnswer);
+        else if (FieldEntry(field) != 0)
             w->RequestFocus(field, FieldKind(field));
     }
 };

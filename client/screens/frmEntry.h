@@ -6,12 +6,17 @@
 // stops on a broken definition shows why and closes the half-built window, so no entry screen is
 // then open.
 //
-// The window is the field view of the field engine (EntryFieldEngine): the engine does the rules,
-// the window only holds the widgets. Focus requests run after the running handler.
+// The window is the field view of the field engine (EntryFieldEngine) and the command view of the
+// record commands (EntryRecordCommands) and the field cycle (EntryFieldCycle): they do the rules,
+// the window only holds the widgets and turns the user's input into their calls. Focus requests
+// run after the running handler. While a command, a field event or a host request runs, the user's
+// input to the window is held off (the controls keep their state and the focus stays put).
 
 #include "DocumentWindows.h"
+#include "EntryFieldCycle.h"
 #include "EntryFieldEngine.h"
 #include "EntryFieldView.h"
+#include "EntryRecordCommands.h"
 #include "EntryLayout.h"
 
 #include <QMap>
@@ -26,7 +31,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 
-class frmEntry : public QWidget, public EntryFieldView, public DocumentMenuBar
+class frmEntry : public QWidget, public EntryFieldView, public EntryCommandView, public DocumentMenuBar
 {
     Q_OBJECT
 public:
@@ -42,6 +47,12 @@ public:
     ~frmEntry() override;
 
     EntryFieldEngine &engine() { return *m_engine; }
+    EntryRecordCommands &commands() { return *m_commands; }
+    EntryFieldCycle &cycle() { return *m_cycle; }
+
+    // The pick-list answer that the host's list brought ("ReturnAns"): the field that asked for it
+    // takes it once the running handler has returned.
+    void TakeListAnswer(int field, const QString &answer);
 
     // Controls, addressed by field number (labels by layout attribute).
     QMap<int, QLabel *> lblDisp;
@@ -75,11 +86,17 @@ public:
     void SetControlEnabled(int field, const QString &kind, bool enabled) override;
     void RequestFocus(int field, const QString &kind) override;
 
+    // EntryCommandView
+    void SetCommandEnabled(Command command, bool enabled) override;
+    bool IsCommandEnabled(Command command) const override;
+    void CloseWindow() override;
+
     // DocumentMenuBar
     QList<QAction *> MenuBarActions() const override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     frmEntry(QWidget *parent, EntryHost &host);
@@ -89,9 +106,18 @@ private:
     bool Form_Load(QWidget *over);
     void createControl(const EntryControl &c);
     void refuseCharacters(int field, QLineEdit *box, const QString &before);
+    void connectCommands();
+    // Field events of the control of field (kind "T" or "C"); true when the event is taken.
+    bool fieldEvent(int field, const QString &kind, QWidget *control, QEvent *event);
+    void showOptions(int field, QLineEdit *box);
+    // Input meant for this window while a command, field event or request runs.
+    bool heldOff(QObject *watched, QEvent *event) const;
+    void updateHelp();
 
     std::unique_ptr<ChannelEntryHost> m_ownHost;
     std::unique_ptr<EntryFieldEngine> m_engine;
+    std::unique_ptr<EntryRecordCommands> m_commands;
+    std::unique_ptr<EntryFieldCycle> m_cycle;
     QMap<int, QString> m_lastText; // per text box: the text before the last edit
     double m_tpp = 15.0;
 

@@ -26,6 +26,12 @@
 
 frmHelpText *frmHelpText::s_instance = nullptr;
 
+HelpTextPresence &HelpTextPresence::instance()
+{
+    static HelpTextPresence presence;
+    return presence;
+}
+
 namespace {
 
 // Window size as designed, in pixels at 96 dots per inch.
@@ -115,6 +121,7 @@ frmHelpText::frmHelpText(const QString &message)
     connect(txtHelp, &QPlainTextEdit::textChanged, this, [this] { m_changed = true; });
     m_changed = false;
     gHelpLoaded = 1;
+    emit HelpTextPresence::instance().changed();
 
     resize(int(kDesignWidth * TwipsPerPixel(this) / 15), int(kDesignHeight * TwipsPerPixel(this) / 15));
     m_subWindow = mdiMain::instance().mdiArea->addSubWindow(this);
@@ -139,6 +146,7 @@ void frmHelpText::finished()
     if (s_instance == this) {
         s_instance = nullptr;
         gHelpLoaded = 0;
+        emit HelpTextPresence::instance().changed();
     }
 }
 

@@ -20,6 +20,17 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
+// Says when a help-text window opens or closes (gHelpLoaded changes): other windows turn their
+// help commands off while one is open.
+class HelpTextPresence : public QObject
+{
+    Q_OBJECT
+public:
+    static HelpTextPresence &instance();
+signals:
+    void changed();
+};
+
 class frmHelpText : public QWidget, public DocumentMenuBar
 {
     Q_OBJECT

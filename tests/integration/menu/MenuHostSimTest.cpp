@@ -165,6 +165,8 @@ TEST_F(MenuAgainstHostSim, TheDemoScreensOpenInTheEntryWindowOverTheMenu)
     choose(0, 0);        // Customer maintenance
     ASSERT_TRUE(waitUntil([] { return frmEntry::instance() != nullptr; }, kStepMs)) << ui.boxTexts().join("|").toStdString();
     frmEntry *customers = frmEntry::instance();
+    // The next window may take this one's address: its end is what tells them apart.
+    QPointer<frmEntry> old(customers);
     EXPECT_TRUE(gEntryScreenOpen);
     EXPECT_EQ(customers->parentWidget(), menu().parentWidget());
     EXPECT_EQ(customers->geometry(), menu().geometry());
@@ -178,7 +180,7 @@ TEST_F(MenuAgainstHostSim, TheDemoScreensOpenInTheEntryWindowOverTheMenu)
     menu().tabMenu->setCurrentIndex(1);
     choose(1, 0); // Order entry
     ASSERT_TRUE(waitUntil([] { return gScreenId == QLatin1String("OE.ORDER") && frmEntry::instance(); }, kStepMs));
-    ASSERT_TRUE(waitUntil([&] { return frmEntry::instance() != customers; }, kStepMs));
+    ASSERT_TRUE(waitUntil([&] { return old.isNull() && frmEntry::instance(); }, kStepMs));
     EXPECT_TRUE(frmEntry::instance()->cboEntry.contains(6));
     EXPECT_TRUE(waitUntil([&] { return bar->actions() == frmEntry::instance()->MenuBarActions(); }));
 

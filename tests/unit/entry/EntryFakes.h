@@ -57,15 +57,27 @@ public:
     QStringList reads;
     std::vector<QStringList> writes;
     bool writeSucceeds = true;
+    // Every request in order: "LOCK key mode", "READ file key", "WRITE key", "DELETE key",
+    // "READHELP key program", "SYLIST list", "LOCATE locator".
+    QStringList requests;
+    bool lockSucceeds = true;
+    bool deleteSucceeds = true;
+    bool locateSends = true;
+    bool pending = false;              // RequestPending()
+    std::function<void()> duringWait;  // runs inside each lock, read, write and delete, as a user's
+                                       // clicks would while the request waits (pending is true)
 
     CaseReply SendCaseLogic(const QString &field) override
     {
         exchanges.push_back({field, gCaseLabel, gCaseValue});
+        requests << QStringLiteral("CASE ") + gCaseLabel;
         return caseLogic ? caseLogic(field) : CaseReply::Answered;
     }
     bool ReadRecord(const QString &file, const QString &key) override
     {
         reads << file + QLatin1Char(' ') + key;
+        requests << QStringLiteral("READ ") + file + QLatin1Char(' ') + key;
+        waiting();
         gReadFailed = !files.value(file).contains(key);
         gReadResult = gReadFailed ? QString() : files[file][key];
         gReadError = gReadFailed ? QStringLiteral("not on file") : QString();
@@ -74,7 +86,47 @@ public:
     bool WriteRecord(const QString &file, const QString &key, const QString &record, const QString &lock) override
     {
         writes.push_back({file, key, record, lock});
+        requests << QStringLiteral("WRITE ") + key;
+        waiting();
         return writeSucceeds;
+    }
+    bool LockRecord(const QString &, const QString &key, const QString &mode) override
+    {
+        requests << QStringLiteral("LOCK ") + key + QLatin1Char(' ') + mode;
+        waiting();
+        return lockSucceeds;
+    }
+    bool DeleteRecord(const QString &file, const QString &key, const QString &) override
+    {
+        requests << QStringLiteral("DELETE ") + key;
+        waiting();
+        if (deleteSucceeds)
+            files[file].remove(key);
+        return deleteSucceeds;
+    }
+    bool RequestHelp(const QString &key, const QString &program) override
+    {
+        requests << QStringLiteral("READHELP ") + key + QLatin1Char(' ') + program;
+        return true;
+    }
+    bool RequestList(const QString &list) override
+    {
+        requests << QStringLiteral("SYLIST ") + list;
+        return true;
+    }
+    bool Locate(const QString &locator) override
+    {
+        requests << QStringLiteral("LOCATE ") + locator;
+        return locateSends;
+    }
+    bool RequestPending() const override { return pending; }
+    void waiting()
+    {
+        if (!duringWait || pending)
+            return;
+        pending = true;
+        duringWait();
+        pending = false;
     }
     QStringList labels() const
     {
@@ -82,6 +134,31 @@ public:
         for (const auto &e : exchanges)
             l << e.label;
         return l;
+    }
+};
+
+// The command buttons and menu items of an entry window as plain flags, and its closings.
+class FakeCommands : public EntryCommandView
+{
+public:
+    QMap<Command, bool> enabled{{Command::OK, true},     {Command::Save, false}, {Command::Cancel, false},
+                                {Command::Delete, false}, {Command::Exit, true},  {Command::Help, true}};
+    int closes = 0;
+
+    void SetCommandEnabled(Command command, bool on) override { enabled[command] = on; }
+    bool IsCommandEnabled(Command command) const override { return enabled.value(command); }
+    void CloseWindow() override { ++closes; }
+    // "OK Exit" or "Save Cancel Delete": the enabled commands of the five, in that order.
+    QString usable() const
+    {
+        QStringList on;
+        const std::pair<Command, const char *> names[] = {{Command::OK, "OK"}, {Command::Save, "Save"},
+                                                          {Command::Cancel, "Cancel"}, {Command::Delete, "Delete"},
+                                                          {Command::Exit, "Exit"}};
+        for (auto [c, name] : names)
+            if (enabled.value(c))
+                on << QString::fromLatin1(name);
+        return on.join(QLatin1Char(' '));
     }
 };
 
