@@ -100,6 +100,16 @@ void frmSubMenu::unload()
     s_instance = nullptr;
     gMenuLoaded = 0;
     QMdiSubWindow *frame = w->m_subWindow;
+    // An entry screen over the menu that holds a record stays, with the user's edits on it (it
+    // refuses to close while a record is open, whoever asks): it leaves the menu's frame first.
+    frmEntry *entry = frmEntry::instance();
+    if (frame && entry && entry->parentWidget() == frame && EntryScreenHoldsRecord()) {
+        const QPoint at = entry->mapTo(frame->parentWidget(), QPoint(0, 0));
+        entry->setParent(frame->parentWidget());
+        entry->move(at);
+        entry->show();
+        entry->raise();
+    }
     if (frame) {
         frame->hide();
         frame->deleteLater(); // owns the window
