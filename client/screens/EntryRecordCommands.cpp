@@ -24,6 +24,10 @@ const QString kLockFile = QStringLiteral("SYCRLOC");
 
 QString Attr(const QString &record, int n) { return ExtractValue(record, n, 0, 0); }
 
+// The control kind ("T" or "C") and the role ("K", "D" or "") of entry j of the field lists.
+QString KindAt(int j) { return Field(gFieldKinds, gVM, j) == kCombo ? kCombo : kText; }
+QString RoleAt(int j) { return Field(gFieldRoles, gVM, j); }
+
 // A deferred action waits for another request of the program to end.
 constexpr int kRetryMs = 20;
 
@@ -58,6 +62,12 @@ bool EntryRecordCommands::Guarded(const std::function<void()> &action)
 
 void EntryRecordCommands::WhenIdle(std::function<void()> action)
 {
+    // What a deferred action causes (the field entry of the focus it moved) runs before the actions
+    // that were waiting behind it.
+    if (m_insertAt >= 0) {
+        m_deferred.insert(m_deferred.begin() + m_insertAt++, std::move(action));
+        return;
+    }
     m_deferred.push_back(std::move(action));
     if (m_flushPosted || m_running > 0)
         return; // the running guard posts the flush when it ends
@@ -80,7 +90,9 @@ void EntryRecordCommands::runDeferred()
         std::function<void()> action = std::move(m_deferred.front());
         m_deferred.erase(m_deferred.begin());
         ++m_running;
+        m_insertAt = 0;
         action();
+        m_insertAt = -1;
         --m_running;
     }
 }
@@ -91,8 +103,7 @@ void EntryRecordCommands::SetKeyEntryState()
 {
     for (int j = 1; j <= gFieldCount; ++j) {
         const int field = FieldNumberAt(j);
-        const QString kind = Field(gFieldKinds, gVM, j) == kCombo ? kCombo : kText;
-        m_fields.SetControlEnabled(field, kind, Field(gFieldRoles, gVM, j) == kKey);
+        m_fields.SetControlEnabled(field, KindAt(j), RoleAt(j) == kKey);
     }
     m_commands.SetCommandEnabled(Command::Exit, true);
     m_commands.SetCommandEnabled(Command::Cancel, false);
@@ -115,7 +126,7 @@ void EntryRecordCommands::FocusFirstKeyField()
     const int at = LocateField(TrimBlanks(QString::number(gFirstKeyField)), gFieldNumbers, gVM);
     if (at < 1)
         return;
-    m_fields.RequestFocus(gFirstKeyField, Field(gFieldKinds, gVM, at) == kCombo ? kCombo : kText);
+    m_fields.RequestFocus(gFirstKeyField, KindAt(at));
 }
 
 void EntryRecordCommands::backToKeyEntry()
@@ -150,8 +161,8 @@ void EntryRecordCommands::OK()
     }
     for (int j = 1; j <= gFieldCount; ++j) {
         const int field = FieldNumberAt(j);
-        const QString kind = Field(gFieldKinds, gVM, j) == kCombo ? kCombo : kText;
-        if (Field(gFieldRoles, gVM, j) != kKey || field == current || !m_fields.HasControl(field, kind))
+        const QString kind = KindAt(j);
+        if (RoleAt(j) != kKey || field == current || !m_fields.HasControl(field, kind))
             continue;
         gFieldCycle = QStringLiteral("NoCase");
         gFieldValue.clear();
@@ -164,11 +175,11 @@ void EntryRecordCommands::OK()
     int firstData = 0;
     QString firstDataKind;
     for (int j = 1; j <= gFieldCount; ++j) {
-        const QString role = Field(gFieldRoles, gVM, j);
+        const QString role = RoleAt(j);
         if (role == kDisplay)
             continue;
         const int field = FieldNumberAt(j);
-        const QString kind = Field(gFieldKinds, gVM, j) == kCombo ? kCombo : kText;
+        const QString kind = KindAt(j);
         if (role == kKey) {
             key += Attr(gScreenRecord, field);
             m_fields.SetControlEnabled(field, kind, false);

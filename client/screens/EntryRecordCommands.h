@@ -58,7 +58,8 @@ public:
     // A user's command: dropped while something is running (false), else run now, or after the
     // deferred actions that came before it.
     bool Guarded(const std::function<void()> &action);
-    // Runs action after the current handler, once nothing is running; deferred actions keep their order.
+    // Runs action after the current handler, once nothing is running; deferred actions keep their
+    // order, except that what a deferred action defers runs right after it.
     void WhenIdle(std::function<void()> action);
 
 private:
@@ -75,6 +76,7 @@ private:
     EntryFieldEngine &m_engine;
     int m_running = 0;
     bool m_flushPosted = false;
+    int m_insertAt = -1; // while a deferred action runs: where what it defers goes
     std::vector<std::function<void()>> m_deferred;
     QObject m_context; // owns the posted calls: none runs after this controller is gone
 };

@@ -61,7 +61,8 @@ frmEntry::frmEntry(QWidget *parent, EntryHost &host) : QWidget(parent)
     m_tpp = TwipsPerPixel(this);
     createDesignControls();
     connectCommands();
-    // Input is held off where it arrives: at the window, before a click can move the focus.
+    // Input is held off where it arrives: at the window, before a click can move the focus. The
+    // same filter sees the field controls' events (focus, Enter, the right button).
     qApp->installEventFilter(this);
     connect(&HelpTextPresence::instance(), &HelpTextPresence::changed, this, &frmEntry::updateHelp);
     updateHelp();
@@ -165,7 +166,6 @@ void frmEntry::createControl(const EntryControl &c)
     w->setFocusPolicy(c.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     w->setToolTip(c.toolTip);
     w->setVisible(true);
-    w->installEventFilter(this);
 }
 
 void frmEntry::refuseCharacters(int field, QLineEdit *box, const QString &before)
@@ -327,7 +327,9 @@ bool frmEntry::heldOff(QObject *watched, QEvent *event) const
     QWidget *top = window();
     if (!win || win != top->windowHandle())
         return false;
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease || event->type() == QEvent::Shortcut)
+    const bool pointer = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                         || event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::Wheel;
+    if (!pointer)
         return ours(QApplication::focusWidget());
     const QPoint at = static_cast<QSinglePointEvent *>(event)->position().toPoint();
     QWidget *target = top->childAt(at);

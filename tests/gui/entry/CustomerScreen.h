@@ -7,7 +7,10 @@
 // translated through the file TERMS into display field 10), 7 credit limit (attribute 4, numeric,
 // two decimals, fixed while a new customer is entered), 8 status (attribute 5, fixed choices), 10 the terms' text (display only).
 
+#include "MenuGlobals.h"
 #include "RecordNotation.h"
+
+#include <QMap>
 
 namespace customerscreen {
 
@@ -34,6 +37,27 @@ inline QString FieldDefs()
              /* 8 */ "2008011]\\5]Status: A active, I inactive, H on hold]]Y]]]]]]]]]]]]]]]]A\\I\\H^"
              /* 9 */ "^"
              /* 10 */ "3006301]\\\\\\\\\\4");
+}
+
+// Fresh shared state with the screen opened as the menu opens it: its id, data file, layout and
+// field definitions.
+inline void Install()
+{
+    ResetGlobals();
+    InitDelimiters();
+    gScreenId = QStringLiteral("AR.CUST");
+    gDataFile = QStringLiteral("CUSTOMERS");
+    gLayoutRecord = Layout();
+    gFieldDefs = FieldDefs();
+}
+
+// The host's files for it: customer 42 and the terms it names (file -> key -> record).
+inline QMap<QString, QMap<QString, QString>> Files()
+{
+    QMap<QString, QMap<QString, QString>> files;
+    files["CUSTOMERS"]["000042"] = R("Acme Tools Ltd^12 Harbour Road]Portsmouth^NET30^250000^A");
+    files["TERMS"]["NET30"] = R("Net 30 days");
+    return files;
 }
 
 } // namespace customerscreen

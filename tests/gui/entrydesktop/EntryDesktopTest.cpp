@@ -27,15 +27,11 @@ bool FocusMovesTo(QWidget *w)
 TEST(EntryDesktop, TypingTabbingRefusedCharactersAndExit)
 {
     REQUIRE_REAL_DESKTOP();
-    ResetGlobals();
-    InitDelimiters();
-    gScreenId = QStringLiteral("AR.CUST");
-    gLayoutRecord = customerscreen::Layout();
-    gFieldDefs = customerscreen::FieldDefs();
+    customerscreen::Install();
     services::ScriptedUi ui;
     services::ScopedUi scoped(&ui);
     entrytest::FakeHost host;
-    host.files["TERMS"]["NET30"] = R("Net 30 days");
+    host.files = customerscreen::Files();
 
     QPointer<frmEntry> w = frmEntry::Load(nullptr, &host);
     ASSERT_TRUE(w);
@@ -86,5 +82,78 @@ TEST(EntryDesktop, TypingTabbingRefusedCharactersAndExit)
     desktop::Settle(200);
     EXPECT_TRUE(w.isNull());
     EXPECT_FALSE(gEntryScreenOpen);
+    ResetGlobals();
+}
+
+// A person's record: the key typed and confirmed with Enter, a field changed, Save, the record
+// opened again with the OK button and left with Cancel; a record the host locks for someone else.
+TEST(EntryDesktop, OkSaveAndCancelWithRealClicksAndKeys)
+{
+    REQUIRE_REAL_DESKTOP();
+    customerscreen::Install();
+    services::ScriptedUi ui;
+    services::ScopedUi scoped(&ui);
+    entrytest::FakeHost host;
+    host.files = customerscreen::Files();
+
+    QPointer<frmEntry> w = frmEntry::Load(nullptr, &host);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(desktop::ShowActive(w));
+    ASSERT_TRUE(FocusMovesTo(w->txtEntry[2]));
+    desktop::Settle(100);
+
+    // Enter in the key field runs OK: locked, read, shown
+    desktop::Type(QStringLiteral("42"));
+    desktop::Keys(QStringLiteral("Return"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return w->cmdSave->isEnabled(); }, 3000));
+    EXPECT_EQ(host.requests.mid(0, 2), (QStringList{"LOCK 000042 L", "READ CUSTOMERS 000042"}));
+    EXPECT_EQ(w->txtEntry[2]->text(), "000042") << "no carriage return in the key";
+    EXPECT_FALSE(w->txtEntry[2]->isEnabled());
+    EXPECT_FALSE(w->cmdOK->isEnabled());
+    EXPECT_FALSE(w->cmdExit->isEnabled());
+    EXPECT_EQ(w->txtEntry[7]->text(), "2500.00");
+    EXPECT_EQ(w->txtEntry[10]->text(), "Net 30 days");
+    desktop::Settle(100);
+    desktop::Screenshot(QStringLiteral("entry-record-open"));
+
+    // the town changed, then Save with a click
+    desktop::Click(w->txtEntry[5]);
+    ASSERT_TRUE(FocusMovesTo(w->txtEntry[5]));
+    desktop::Keys(QStringLiteral("ctrl+a"));
+    desktop::Type(QStringLiteral("Southsea"));
+    desktop::Keys(QStringLiteral("Tab"));
+    EXPECT_TRUE(FocusMovesTo(w->txtEntry[6]));
+    desktop::Click(w->cmdSave);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return w->cmdOK->isEnabled(); }, 3000));
+    EXPECT_TRUE(FocusMovesTo(w->txtEntry[2])) << "after Save the first key field";
+    ASSERT_EQ(host.writes.size(), 1u);
+    EXPECT_EQ(Show(host.writes[0][2]), "Acme Tools Ltd^12 Harbour Road]Southsea^NET30^250000^A");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return host.requests.contains("LOCK 000042 U"); }, 3000));
+
+    // opened again with the OK button, then Cancel: nothing written, back to the key
+    host.files["CUSTOMERS"]["000042"] = host.writes[0][2];
+    desktop::Click(w->cmdOK);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return w->cmdCancel->isEnabled(); }, 3000));
+    EXPECT_EQ(w->txtEntry[5]->text(), "Southsea");
+    desktop::Click(w->txtEntry[3]);
+    ASSERT_TRUE(FocusMovesTo(w->txtEntry[3]));
+    desktop::Type(QStringLiteral(" and Sons"));
+    desktop::Click(w->cmdCancel);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return w->cmdOK->isEnabled(); }, 3000));
+    EXPECT_TRUE(FocusMovesTo(w->txtEntry[2]));
+    EXPECT_EQ(host.writes.size(), 1u);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+
+    // someone else holds the lock: the record is not read and the key can be typed again
+    host.lockSucceeds = false;
+    host.requests.clear();
+    desktop::Keys(QStringLiteral("Return"));
+    desktop::Settle(200);
+    EXPECT_EQ(host.requests, QStringList{"LOCK 000042 L"});
+    EXPECT_TRUE(w->txtEntry[2]->isEnabled());
+    EXPECT_TRUE(FocusMovesTo(w->txtEntry[2]));
+
+    desktop::Click(w->cmdExit);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return w.isNull(); }, 3000));
     ResetGlobals();
 }

@@ -13,6 +13,26 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include <ostream>
+
+// Readable failure output: text with the control characters and marks spelled out.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    QString out;
+    for (const QChar c : s)
+        out += c.unicode() < 32 || c.unicode() >= 127 ? QStringLiteral("{%1}").arg(c.unicode()) : QString(c);
+    *os << '"' << out.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << "[";
+    for (const QString &s : l) {
+        PrintTo(s, os);
+        *os << " ";
+    }
+    *os << "]";
+}
+
 namespace entrytest {
 
 struct FakeControl

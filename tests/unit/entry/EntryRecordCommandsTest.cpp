@@ -469,5 +469,25 @@ TEST_F(Commands, DeferredActionsRunInOrderOnceNothingRuns)
     EXPECT_TRUE(ran.isEmpty());
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(ran, (QStringList{"first", "command", "last", "deferred by the command"}));
+    EXPECT_EQ(ran, (QStringList{"first", "command", "deferred by the command", "last"}))
+        << "what a deferred action causes comes before what waited behind it";
+}
+
+// Without a connection nothing explains a failed write, delete or lock: the host's side says why.
+TEST(ChannelEntryHostFailures, AreExplainedWhenNoReplyHasBeen)
+{
+    ResetGlobals();
+    services::ScriptedUi ui;
+    services::ScopedUi scoped(&ui);
+    ChannelEntryHost host;
+    EXPECT_FALSE(host.WriteRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("100"), QStringLiteral("A"),
+                                  QStringLiteral("SYCRLOC")));
+    EXPECT_FALSE(host.DeleteRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("100"), QStringLiteral("SYCRLOC")));
+    EXPECT_FALSE(host.LockRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("100"), QStringLiteral("L")));
+    EXPECT_FALSE(host.LockRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("100"), QStringLiteral("U")));
+    EXPECT_EQ(ui.boxTexts(), (QStringList{"The record was not saved. No host session is open.",
+                                          "The record was not deleted. No host session is open.",
+                                          "The record was not opened. No host session is open."}))
+        << "a failed unlock says nothing: the record is being left anyway";
+    ResetGlobals();
 }
