@@ -73,11 +73,7 @@ protected:
 
         const QString path = ProgramDirectory() + QStringLiteral("/demo.inf");
         QDir().mkpath(ProgramDirectory());
-        const QByteArray content = "[TELNET]\r\nHostName=127.0.0.1\r\nPort=" + QByteArray::number(sim->port()) +
-                                   "\r\nMagic=127\r\nQuickExit=0\r\n[MAINFORM]\r\nCaption=Demo\r\n"
-                                   "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=demo\r\nPwd=demo\r\n"
-                                   "SendKeys=MAIN^[13]\r\n";
-        ASSERT_TRUE(testsupport::writePrivateFile(path, content));
+        ASSERT_TRUE(testsupport::writePrivateFile(path, testsupport::SimSessionFile(sim->port())));
         Main(QStringLiteral("demo.inf"));
         ASSERT_TRUE(testsupport::waitUntil([] { return frmSubMenu::isLoaded() && gMenuName == QLatin1String("MAIN"); },
                                            kStepMs))
@@ -109,15 +105,7 @@ protected:
 
     // The position in the transcript; what the client sent after it.
     qsizetype mark() const { return sim->transcript().size(); }
-    QString clientDataSince(qsizetype from) const
-    {
-        QString out;
-        const QString tag = QStringLiteral("S1 < data ");
-        for (const QString &l : sim->transcript().mid(from).split(QLatin1Char('\n')))
-            if (l.startsWith(tag))
-                out += l.mid(tag.size());
-        return out;
-    }
+    QString clientDataSince(qsizetype from) const { return sim->clientDataSince(from); }
     // The framed requests of the program's session since from, in order, fields joined by "|"
     // ("LOCK|AR.CUST|CUSTOMERS|C1000|L"); marks inside fields stay in the transcript's <nnn> form.
     QStringList requestsSince(qsizetype from) const

@@ -67,6 +67,16 @@ protected:
         typeInto(w->txtEntry[2], key);
         QTest::keyClick(w->txtEntry[2], Qt::Key_Return);
     }
+    // The right button on a text field, then an item of its Options pop-up by its access key (the
+    // pop-up runs its own loop inside the click).
+    static void chooseFromOptions(QLineEdit *field, Qt::Key accessKey)
+    {
+        QTimer::singleShot(200, [accessKey] {
+            if (QWidget *popup = QApplication::activePopupWidget())
+                QTest::keyClick(popup, accessKey);
+        });
+        QTest::mouseClick(field, Qt::RightButton);
+    }
     bool recordOpen() const { return w->cmdSave->isEnabled(); }
     bool inKeyEntry() const { return w->cmdOK->isEnabled() && !w->cmdSave->isEnabled(); }
     bool waitRecordOpen() { return waitUntil([&] { return recordOpen(); }, kStepMs); }
@@ -284,12 +294,7 @@ TEST_F(EntrySession, TheOptionsListAnswerLandsInItsField)
         QTest::keyClick(list->lstItems, Qt::Key_Return);
     });
     const qsizetype from = mark();
-    // Right button on the terms field; List (access key i) from its pop-up.
-    QTimer::singleShot(200, [] {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            QTest::keyClick(popup, Qt::Key_I);
-    });
-    QTest::mouseClick(w->txtEntry[6], Qt::RightButton);
+    chooseFromOptions(w->txtEntry[6], Qt::Key_I); // L&ist
     ASSERT_TRUE(Finished(picked));
     // The offscreen platform has no window manager to give the main window its activation back.
     w->window()->activateWindow();
@@ -323,11 +328,7 @@ TEST_F(EntrySession, ACustomerFoundByTheLocatorOpens)
         QTest::keyClick(list->lstItems, Qt::Key_Return);
     });
     const qsizetype from = mark();
-    QTimer::singleShot(200, [] {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            QTest::keyClick(popup, Qt::Key_L);
-    });
-    QTest::mouseClick(w->txtEntry[2], Qt::RightButton);
+    chooseFromOptions(w->txtEntry[2], Qt::Key_L); // &Locate
     ASSERT_TRUE(Finished(searched));
     ASSERT_TRUE(Finished(picked));
     ASSERT_TRUE(waitRecordOpen()) << requestsText(from);

@@ -53,11 +53,7 @@ protected:
 
         const QString path = ProgramDirectory() + QStringLiteral("/sim.inf");
         QDir().mkpath(ProgramDirectory());
-        const QByteArray content = "[TELNET]\r\nHostName=127.0.0.1\r\nPort=" + QByteArray::number(sim->port()) +
-                                   "\r\nMagic=127\r\nQuickExit=0\r\n[MAINFORM]\r\nCaption=Demo\r\n"
-                                   "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=demo\r\nPwd=demo\r\n"
-                                   "SendKeys=MAIN^[13]\r\n";
-        ASSERT_TRUE(testsupport::writePrivateFile(path, content));
+        ASSERT_TRUE(testsupport::writePrivateFile(path, testsupport::SimSessionFile(sim->port())));
         Main(QStringLiteral("sim.inf"));
         // The session's log-on keys open the demo application's main menu.
         ASSERT_TRUE(waitUntil([] { return frmSubMenu::isLoaded() && gMenuName == QLatin1String("MAIN"); }, kStepMs))
@@ -86,15 +82,7 @@ protected:
         QTest::keyClick(list, Qt::Key_Return);
     }
     // The transcript's data lines from the client since `from` characters, joined.
-    QString clientDataSince(qsizetype from) const
-    {
-        QString out;
-        const QString tag = QStringLiteral("S1 < data ");
-        for (const QString &l : sim->transcript().mid(from).split(QLatin1Char('\n')))
-            if (l.startsWith(tag))
-                out += l.mid(tag.size());
-        return out;
-    }
+    QString clientDataSince(qsizetype from) const { return sim->clientDataSince(from); }
     qsizetype mark() const { return sim->transcript().size(); }
 
     std::unique_ptr<HostSim> sim;
