@@ -70,6 +70,7 @@ frmEntry::frmEntry(QWidget *parent, EntryHost &host) : QWidget(parent)
 
 frmEntry::~frmEntry()
 {
+    qApp->removeEventFilter(this);
     if (s_instance == this)
         EntryRecordCommands::Unloaded();
 }
