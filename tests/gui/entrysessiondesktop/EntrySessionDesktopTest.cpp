@@ -218,6 +218,10 @@ TEST_F(EntrySessionOnDesktop, OpenChangeSaveAddAndPickFromTheList)
     desktop::Click(w->cmdExit);
     EXPECT_TRUE(desktop::WaitFor([&] { return w.isNull(); }));
     EXPECT_FALSE(gEntryScreenOpen);
+    frmSubMenu &menu = frmSubMenu::instance();
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_TRUE(desktop::WaitFor([&] { return mdiMain::instance().menuBar()->actions() == menu.MenuBarActions(); }))
+        << "the menu's own menus are back on the bar";
 }
 
 TEST_F(EntrySessionOnDesktop, DeleteFromTheFileMenuAndTheLockOfAnotherUser)

@@ -142,6 +142,13 @@ TEST_F(EntrySession, OpenChangeSaveAndReadBack)
     EXPECT_EQ(w->txtEntry[11]->text(), "1,250.50");
     EXPECT_EQ(w->txtEntry[12]->text(), "Prefers morning deliveries");
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+    // The lock is the host's: another user cannot have the record meanwhile, and the window does
+    // not go while it is open.
+    auto clerk = colleague();
+    EXPECT_EQ(ask(*clerk, {"LOCK", "AR.CUST", "CUSTOMERS", "C1000", "L"}),
+              QStringList({"~ERRORMSG~", "Record C1000 in CUSTOMERS is locked by demo"}));
+    EXPECT_FALSE(frmEntry::Unload());
+    ASSERT_TRUE(w);
 
     typeInto(w->txtEntry[3], QStringLiteral("Acme Trading Ltd"));
     QTest::keyClick(w->txtEntry[3], Qt::Key_Return);
@@ -161,6 +168,10 @@ TEST_F(EntrySession, OpenChangeSaveAndReadBack)
     for (int f : {3, 4, 5, 6, 7, 11, 12})
         EXPECT_TRUE(w->txtEntry[f]->text().isEmpty()) << "field " << f << " still shows " << w->txtEntry[f]->text().toStdString();
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+
+    // Given up by the return to key entry: the colleague may have it now.
+    EXPECT_EQ(ask(*clerk, {"LOCK", "AR.CUST", "CUSTOMERS", "C1000", "L"}), QStringList{"OK"});
+    EXPECT_EQ(ask(*clerk, {"LOCK", "AR.CUST", "CUSTOMERS", "C1000", "U"}), QStringList{"OK"});
 
     // The host's store holds the change and nothing else changed.
     QStringList expected = kC1000;
