@@ -48,7 +48,7 @@ protected:
         if (!desktop::Available())
             GTEST_SKIP() << "needs a real desktop: run under tests/desktop/run";
         services::setUi(nullptr); // the program's own message boxes, answered with keys
-        startSession();
+        startSession(extraOptions());
         if (HasFatalFailure())
             return;
         mdiMain &main = mdiMain::instance();
@@ -96,6 +96,8 @@ protected:
         });
         m_watchdog->start();
     }
+
+    virtual QStringList extraOptions() const { return {}; }
 
     bool waitRecordOpen() { return desktop::WaitFor([&] { return w->cmdSave->isEnabled(); }, kStepMs); }
     bool waitKeyEntry()
@@ -257,4 +259,48 @@ TEST_F(EntrySessionOnDesktop, DeleteFromTheFileMenuAndTheLockOfAnotherUser)
     ASSERT_TRUE(waitKeyEntry());
     EXPECT_EQ(confirm, "Are you sure you want to Delete this record?");
     EXPECT_TRUE(storedRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("C1001")).isEmpty());
+}
+
+namespace {
+
+// The host goes away when the client writes.
+class EntrySessionLostOnDesktop : public EntrySessionOnDesktop
+{
+protected:
+    QStringList extraOptions() const override { return {QStringLiteral("--drop-on"), QStringLiteral("WRITE")}; }
+};
+
+} // namespace
+
+TEST_F(EntrySessionLostOnDesktop, TheEditsStayOnScreenAndTheScreenCanBeLeft)
+{
+    desktop::Type(QStringLiteral("c1000"));
+    desktop::Keys(QStringLiteral("Return"));
+    ASSERT_TRUE(waitRecordOpen());
+    desktop::Click(w->txtEntry[5]);
+    ASSERT_TRUE(FocusMovesTo(w->txtEntry[5]));
+    desktop::Keys(QStringLiteral("ctrl+a"));
+    desktop::Type(QStringLiteral("Shelbyville"));
+    // The program says why, over the record as the user left it.
+    QString told;
+    desktop::WhenModal<QMessageBox>([&](QMessageBox *box) {
+        told = box->text();
+        desktop::Screenshot(QStringLiteral("entry-session-after-disconnect"));
+        desktop::Keys(QStringLiteral("Return"));
+    });
+    desktop::Click(w->cmdSave);
+    ASSERT_TRUE(sim->waitForTranscript(QStringLiteral("S1 disconnected"), kStepMs));
+    ASSERT_TRUE(desktop::WaitFor([&] { return !told.isEmpty(); }, kStepMs));
+    EXPECT_EQ(told, "The record was not saved. The connection to the host closed before the host answered.");
+    desktop::Settle(300);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+    EXPECT_EQ(w->txtEntry[5]->text(), "Shelbyville");
+    EXPECT_TRUE(mdiMain::instance().windowTitle().endsWith(QLatin1String(" - Not Connected")));
+
+    desktop::Click(w->cmdCancel);
+    ASSERT_TRUE(desktop::WaitFor([&] { return w->cmdExit->isEnabled(); }));
+    desktop::Click(w->cmdExit);
+    EXPECT_TRUE(desktop::WaitFor([&] { return w.isNull(); }));
 }
