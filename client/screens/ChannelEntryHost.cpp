@@ -13,7 +13,8 @@ namespace {
 void sayWhyWhenUnshown(const QString &what)
 {
     const QString &why = RequestFailure();
-    if (why.startsWith(QLatin1String("The host refused")) || why.contains(QLatin1String("The request was not sent")))
+    if (why.startsWith(QLatin1String("The host refused")) ||
+        why.contains(QLatin1String("The request was not sent")))
         return;
     services::MsgBox(what + QLatin1Char(' ') + why);
 }
@@ -36,7 +37,10 @@ EntryHost::CaseReply ChannelEntryHost::SendCaseLogic(const QString &fieldNumber)
                                                                               : CaseReply::Failed;
 }
 
-bool ChannelEntryHost::ReadRecord(const QString &file, const QString &key) { return ::ReadRecord(file, key); }
+bool ChannelEntryHost::ReadRecord(const QString &file, const QString &key)
+{
+    return ::ReadRecord(file, key);
+}
 
 bool ChannelEntryHost::WriteRecord(const QString &file, const QString &key, const QString &record,
                                    const QString &lockFile)
@@ -64,10 +68,22 @@ bool ChannelEntryHost::DeleteRecord(const QString &file, const QString &key, con
     return false;
 }
 
-bool ChannelEntryHost::RequestHelp(const QString &key, const QString &program) { return ::RequestHelp(key, program); }
+bool ChannelEntryHost::RequestHelp(const QString &key, const QString &program)
+{
+    return ::RequestHelp(key, program);
+}
 
-bool ChannelEntryHost::RequestList(const QString &listName) { return waitingForList(::RequestList(listName)); }
+bool ChannelEntryHost::RequestList(const QString &listName)
+{
+    return waitingForList(::RequestList(listName));
+}
 
-bool ChannelEntryHost::Locate(const QString &locator) { return waitingForList(frmLocate::Locate(locator)); }
+bool ChannelEntryHost::Locate(const QString &locator)
+{
+    return waitingForList(frmLocate::Locate(locator));
+}
 
-bool ChannelEntryHost::RequestPending() const { return ::RequestPending(); }
+bool ChannelEntryHost::RequestPending() const
+{
+    return ::RequestPending();
+}

@@ -15,7 +15,10 @@ const QString kText = QStringLiteral("T");
 const QString kCombo = QStringLiteral("C");
 const QString kKeyDown = QStringLiteral("KeyDown");
 
-QString Attr(const QString &record, int n) { return ExtractValue(record, n, 0, 0); }
+QString Attr(const QString &record, int n)
+{
+    return ExtractValue(record, n, 0, 0);
+}
 
 // The default of a field as it is shown: value 24 through the field's conversion.
 QString ShownDefault(const FieldDef &def)
@@ -68,8 +71,8 @@ void EntryFieldCycle::GotFocus(int field, const QString &kind)
     const FieldDef def = FieldDef::Of(gFieldDefs, field);
     if (!gCaseProgram.isEmpty() && def.HookFlag(FieldDef::Hook::BeforeInput) && !def.FieldName().isEmpty()) {
         gCaseLabel = QStringLiteral("bi_") + def.FieldName();
-        if (m_host.SendCaseLogic(QString::number(field)) == EntryHost::CaseReply::Answered
-            && gCaseLabel == QLatin1String("RETURN")) {
+        if (m_host.SendCaseLogic(QString::number(field)) == EntryHost::CaseReply::Answered &&
+            gCaseLabel == QLatin1String("RETURN")) {
             m_engine.FocusNextField(field); // the hook skips this field
             return;
         }

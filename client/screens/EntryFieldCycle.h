@@ -14,7 +14,8 @@
 class EntryFieldCycle
 {
 public:
-    EntryFieldCycle(EntryFieldView &fields, EntryHost &host, EntryFieldEngine &engine, EntryRecordCommands &commands);
+    EntryFieldCycle(EntryFieldView &fields, EntryHost &host, EntryFieldEngine &engine,
+                    EntryRecordCommands &commands);
 
     // Field entry of text box ("T") or combo box ("C") field.
     void GotFocus(int field, const QString &kind);

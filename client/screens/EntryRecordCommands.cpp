@@ -22,11 +22,20 @@ const QString kDisplay = QStringLiteral("D");
 const QString kError = QStringLiteral("Error");
 const QString kLockFile = QStringLiteral("SYCRLOC");
 
-QString Attr(const QString &record, int n) { return ExtractValue(record, n, 0, 0); }
+QString Attr(const QString &record, int n)
+{
+    return ExtractValue(record, n, 0, 0);
+}
 
 // The control kind ("T" or "C") and the role ("K", "D" or "") of entry j of the field lists.
-QString KindAt(int j) { return Field(gFieldKinds, gVM, j) == kCombo ? kCombo : kText; }
-QString RoleAt(int j) { return Field(gFieldRoles, gVM, j); }
+QString KindAt(int j)
+{
+    return Field(gFieldKinds, gVM, j) == kCombo ? kCombo : kText;
+}
+QString RoleAt(int j)
+{
+    return Field(gFieldRoles, gVM, j);
+}
 
 // A deferred action waits for another request of the program to end.
 constexpr int kRetryMs = 20;
@@ -41,7 +50,10 @@ EntryRecordCommands::EntryRecordCommands(EntryFieldView &fields, EntryCommandVie
 
 // ---- hold-off ----------------------------------------------------------------------------------
 
-bool EntryRecordCommands::Running() const { return m_running > 0 || m_host.RequestPending(); }
+bool EntryRecordCommands::Running() const
+{
+    return m_running > 0 || m_host.RequestPending();
+}
 
 bool EntryRecordCommands::Guarded(const std::function<void()> &action)
 {
@@ -136,9 +148,15 @@ void EntryRecordCommands::backToKeyEntry()
     FocusFirstKeyField();
 }
 
-bool EntryRecordCommands::hook(const QString &label) { return m_engine.RunRecordHook(label); }
+bool EntryRecordCommands::hook(const QString &label)
+{
+    return m_engine.RunRecordHook(label);
+}
 
-bool EntryRecordCommands::hookSaysError(const QString &label) { return hook(label) && gCaseValue == kError; }
+bool EntryRecordCommands::hookSaysError(const QString &label)
+{
+    return hook(label) && gCaseValue == kError;
+}
 
 // ---- the commands ------------------------------------------------------------------------------
 
@@ -219,9 +237,8 @@ void EntryRecordCommands::OK()
             Cancel();
             return;
         }
-        if (services::MsgBox(QStringLiteral("Do you want to add this record?"), MsgButtons::YesNo, MsgIcon::Question,
-                             QStringLiteral("New Record"))
-            != MsgResult::Yes) {
+        if (services::MsgBox(QStringLiteral("Do you want to add this record?"), MsgButtons::YesNo,
+                             MsgIcon::Question, QStringLiteral("New Record")) != MsgResult::Yes) {
             Cancel();
             return;
         }
@@ -270,8 +287,7 @@ void EntryRecordCommands::Delete()
         }
     }
     if (services::MsgBox(QStringLiteral("Are you sure you want to Delete this record?"), MsgButtons::YesNo,
-                         MsgIcon::Question, QStringLiteral("Delete Record?"))
-        != MsgResult::Yes)
+                         MsgIcon::Question, QStringLiteral("Delete Record?")) != MsgResult::Yes)
         return;
     gCurrentField = 0;
     // A delete that failed keeps the record open.

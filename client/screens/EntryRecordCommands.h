@@ -25,7 +25,8 @@ class EntryRecordCommands
 public:
     using Command = EntryCommandView::Command;
 
-    EntryRecordCommands(EntryFieldView &fields, EntryCommandView &commands, EntryHost &host, EntryFieldEngine &engine);
+    EntryRecordCommands(EntryFieldView &fields, EntryCommandView &commands, EntryHost &host,
+                        EntryFieldEngine &engine);
 
     // ---- the commands (run unguarded: the caller holds the guard) ----------------------------------
     void OK();

@@ -122,7 +122,8 @@ void frmEntry::createDesignControls()
 void frmEntry::connectCommands()
 {
     const auto command = [this](QPushButton *b, void (EntryRecordCommands::*run)()) {
-        connect(b, &QPushButton::clicked, this, [this, run] { m_commands->Guarded([this, run] { (m_commands.get()->*run)(); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, run] { m_commands->Guarded([this, run] { (m_commands.get()->*run)(); }); });
     };
     command(cmdOK, &EntryRecordCommands::OK);
     command(cmdSave, &EntryRecordCommands::Save);
@@ -295,7 +296,7 @@ bool frmEntry::Unload()
 
 void frmEntry::closeEvent(QCloseEvent *event)
 {
-    // While a record is open (File > Exit disabled) or a request runs, the window stays.
+    // While a record is open (File > Exit disabled) or one of its commands runs, the window stays.
     if (!m_commands->QueryUnload()) {
         event->ignore();
         return;

@@ -220,8 +220,12 @@ TEST_F(EntryCommandsWindow, TheOptionsPopUpAndAListAnswer)
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (!menu)
                 return;
-            seen = {true, w->mnuOptHelp->isEnabled(), w->mnuOptLocate->isEnabled(), w->mnuOptList->isEnabled(),
-                    box->isEnabled(), QApplication::focusWidget()};
+            seen = {true,
+                    w->mnuOptHelp->isEnabled(),
+                    w->mnuOptLocate->isEnabled(),
+                    w->mnuOptList->isEnabled(),
+                    box->isEnabled(),
+                    QApplication::focusWidget()};
             if (choose)
                 menu->setActiveAction(choose);
             QTest::keyClick(menu, choose ? Qt::Key_Return : Qt::Key_Escape);
@@ -320,8 +324,9 @@ TEST_F(EntryCommandsWindow, FocusThatComesBackWithTheWindowEntersNoField)
 {
     gCaseProgram = QStringLiteral("AR.CASE");
     // the name has a before-input hook
-    gFieldDefs = ReplaceValue(gFieldDefs, 3, 0, 0,
-                              R("2003301]\\1]Customer name]]]NAME") + QString(20, QChar(253)) + QStringLiteral("Y"));
+    gFieldDefs =
+        ReplaceValue(gFieldDefs, 3, 0, 0,
+                     R("2003301]\\1]Customer name]]]NAME") + QString(20, QChar(253)) + QStringLiteral("Y"));
     open();
     typeKeyAndOk("42");
     QTest::mouseClick(w->txtEntry[3], Qt::LeftButton);

@@ -6,7 +6,6 @@
 #include "EntryFieldCycle.h"
 #include "EntryRecordCommands.h"
 
-
 namespace entrytest {
 
 // A customer screen: 2 customer number (key), 4 name (attribute 1), 5 balance (attribute 2,

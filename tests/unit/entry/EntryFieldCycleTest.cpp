@@ -21,9 +21,11 @@ protected:
         Commands::SetUp();
         gCaseProgram = QStringLiteral("AR.CASE");
         // the name runs its after-input hook, the balance its before-input hook
-        gFieldDefs = ReplaceValue(gFieldDefs, 4, 0, 0, Def("2003301", {{2, "\\1"}, {5, "Y"}, {6, "NAME"}, {26, "NY"}}));
-        gFieldDefs = ReplaceValue(gFieldDefs, 5, 0, 0,
-                                  Def("2004102", {{2, "\\2\\\\\\\\\\Y"}, {4, "MR2"}, {5, "Y"}, {6, "BAL"}, {26, "Y"}}));
+        gFieldDefs = ReplaceValue(gFieldDefs, 4, 0, 0,
+                                  Def("2003301", {{2, "\\1"}, {5, "Y"}, {6, "NAME"}, {26, "NY"}}));
+        gFieldDefs = ReplaceValue(
+            gFieldDefs, 5, 0, 0,
+            Def("2004102", {{2, "\\2\\\\\\\\\\Y"}, {4, "MR2"}, {5, "Y"}, {6, "BAL"}, {26, "Y"}}));
     }
 };
 
@@ -130,7 +132,8 @@ TEST_F(Cycle, EnterInTheFirstKeyFieldRunsOkWhenItIsUsable)
 // value; with a value it clears the screen as well.
 TEST_F(Cycle, AComboBoxKeyFieldGivesTheRecordUp)
 {
-    gFieldDefs = Defs("2]4", {{2, Def("2001011", {{21, "A\\B"}})}, {4, Def("2003301", {{2, "\\1"}, {5, "Y"}})}});
+    gFieldDefs =
+        Defs("2]4", {{2, Def("2001011", {{21, "A\\B"}})}, {4, Def("2003301", {{2, "\\1"}, {5, "Y"}})}});
     setLists({{2, "C", "K"}, {4, "T", ""}});
     view.controls[2].items = QStringList{"A", "B"};
     for (const char *value : {"", "A"}) {
@@ -181,7 +184,8 @@ TEST_F(Cycle, ThePopUpsItems)
 
 TEST_F(Cycle, ListAndLocatorRequests)
 {
-    gFieldDefs = ReplaceValue(gFieldDefs, 4, 0, 0, Def("2003301", {{2, "\\1"}, {7, "CUSTLIST"}, {13, "CUSTLOC"}}));
+    gFieldDefs =
+        ReplaceValue(gFieldDefs, 4, 0, 0, Def("2003301", {{2, "\\1"}, {7, "CUSTLIST"}, {13, "CUSTLOC"}}));
     cycle.SYList();
     cycle.SYLocatr();
     EXPECT_TRUE(host.requests.isEmpty()) << "no current field";
@@ -205,7 +209,8 @@ TEST_F(Cycle, ListAndLocatorRequests)
 // Decision: a list answer belongs to the field that asked for it.
 TEST_F(Cycle, AListAnswerLandsInTheFieldThatAskedForIt)
 {
-    gFieldDefs = ReplaceValue(gFieldDefs, 4, 0, 0, Def("2003301", {{2, "\\1"}, {7, "CUSTLIST"}, {6, "NAME"}, {26, "NY"}}));
+    gFieldDefs = ReplaceValue(gFieldDefs, 4, 0, 0,
+                              Def("2003301", {{2, "\\1"}, {7, "CUSTLIST"}, {6, "NAME"}, {26, "NY"}}));
     openCustomer();
     gCurrentField = 4;
     cycle.SYList();

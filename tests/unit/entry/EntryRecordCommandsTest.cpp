@@ -11,7 +11,6 @@ using namespace entrytest;
 using Command = EntryCommandView::Command;
 using services::MsgResult;
 
-
 TEST_F(Commands, OkLocksTheKeyThenReadsAndShowsTheRecord)
 {
     gCaseProgram = QStringLiteral("AR.CASE");
@@ -46,11 +45,26 @@ TEST_F(Commands, KeyNotOnFileAsksToAddIt)
     };
     const QStringList ask{"Do you want to add this record?"};
     const Row rows[] = {
-        {"yes: the new record is open, first data field focused", "", MsgResult::Yes, ask, "Save Cancel Delete", {4},
+        {"yes: the new record is open, first data field focused",
+         "",
+         MsgResult::Yes,
+         ask,
+         "Save Cancel Delete",
+         {4},
          {"NewItem"}},
-        {"no: back to key entry", "", MsgResult::No, ask, "OK Exit", {2},
+        {"no: back to key entry",
+         "",
+         MsgResult::No,
+         ask,
+         "OK Exit",
+         {2},
          {"NewItem", "BeforeExitWoSave", "ExitWoSave"}},
-        {"NewItem says Error: no question, back to key entry", "Error", MsgResult::Yes, {}, "OK Exit", {2},
+        {"NewItem says Error: no question, back to key entry",
+         "Error",
+         MsgResult::Yes,
+         {},
+         "OK Exit",
+         {2},
          {"NewItem", "BeforeExitWoSave", "ExitWoSave"}},
     };
     for (const Row &r : rows) {
@@ -109,7 +123,8 @@ TEST_F(Commands, AnAfterReadErrorCancelsTheRecord)
 
 TEST_F(Commands, UnableToOpenFileIsShownAsTheHostWroteIt)
 {
-    for (const char *text : {"UNABLE TO OPEN FILE CUSTOMERS", "Unable to open file CUSTOMERS", "unable To Open File X"}) {
+    for (const char *text :
+         {"UNABLE TO OPEN FILE CUSTOMERS", "Unable to open file CUSTOMERS", "unable To Open File X"}) {
         SCOPED_TRACE(text);
         fresh();
         gCaseProgram = QStringLiteral("AR.CASE");
@@ -383,7 +398,8 @@ TEST_F(Commands, CancelRestoresTheRecordAndItsHooksMayRefuse)
 TEST_F(Commands, CancelValidatesTheFieldBeingEditedWithoutHooks)
 {
     gCaseProgram = QStringLiteral("AR.CASE");
-    gFieldDefs = ReplaceValue(gFieldDefs, 5, 0, 0, Def("2004102", {{2, "\\2"}, {4, "MR2"}, {6, "BAL"}, {26, "NY"}}));
+    gFieldDefs =
+        ReplaceValue(gFieldDefs, 5, 0, 0, Def("2004102", {{2, "\\2"}, {4, "MR2"}, {6, "BAL"}, {26, "NY"}}));
     openCustomer();
     gCurrentField = 5;
     view.controls[5].text = QStringLiteral("abc");
@@ -482,7 +498,8 @@ TEST(ChannelEntryHostFailures, AreExplainedWhenNoReplyHasBeen)
     ChannelEntryHost host;
     EXPECT_FALSE(host.WriteRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("100"), QStringLiteral("A"),
                                   QStringLiteral("SYCRLOC")));
-    EXPECT_FALSE(host.DeleteRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("100"), QStringLiteral("SYCRLOC")));
+    EXPECT_FALSE(
+        host.DeleteRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("100"), QStringLiteral("SYCRLOC")));
     EXPECT_FALSE(host.LockRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("100"), QStringLiteral("L")));
     EXPECT_FALSE(host.LockRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("100"), QStringLiteral("U")));
     EXPECT_EQ(ui.boxTexts(), (QStringList{"The record was not saved. No host session is open.",
