@@ -38,7 +38,10 @@ void WhenPopup(QMenu *menu, std::function<void(QMenu *)> act)
     timer->start();
 }
 
-bool FocusMovesTo(QWidget *w) { return desktop::WaitFor([w] { return QApplication::focusWidget() == w; }, 3000); }
+bool FocusMovesTo(QWidget *w)
+{
+    return desktop::WaitFor([w] { return QApplication::focusWidget() == w; }, 3000);
+}
 
 class EntrySessionOnDesktop : public DemoSession
 {
@@ -57,7 +60,8 @@ protected:
         frmSubMenu &menu = frmSubMenu::instance();
         ASSERT_TRUE(desktop::WaitExposed(&menu));
         QListWidget *list = menu.lstOptions[0];
-        desktop::DoubleClick(list->viewport(), list->visualItemRect(list->item(0)).center()); // Customer maintenance
+        desktop::DoubleClick(list->viewport(),
+                             list->visualItemRect(list->item(0)).center()); // Customer maintenance
         w = waitForEntryWindow();
         ASSERT_TRUE(w);
         ASSERT_TRUE(desktop::WaitExposed(w));
@@ -99,13 +103,16 @@ protected:
 
     virtual QStringList extraOptions() const { return {}; }
 
-    bool waitRecordOpen() { return desktop::WaitFor([&] { return w->cmdSave->isEnabled(); }, kStepMs); }
+    bool waitRecordOpen()
+    {
+        return desktop::WaitFor([&] { return w->cmdSave->isEnabled(); }, kStepMs);
+    }
     bool waitKeyEntry()
     {
         return desktop::WaitFor(
             [&] {
-                return w->cmdOK->isEnabled() && !w->cmdSave->isEnabled()
-                       && QApplication::focusWidget() == w->txtEntry[2];
+                return w->cmdOK->isEnabled() && !w->cmdSave->isEnabled() &&
+                       QApplication::focusWidget() == w->txtEntry[2];
             },
             kStepMs);
     }
@@ -113,7 +120,8 @@ protected:
     void clickMenuBar(QMenu *menu, QAction *item)
     {
         QMenuBar *bar = mdiMain::instance().menuBar();
-        ASSERT_TRUE(bar->actions().contains(menu->menuAction())) << "the entry window's menu is not on the bar";
+        ASSERT_TRUE(bar->actions().contains(menu->menuAction()))
+            << "the entry window's menu is not on the bar";
         desktop::Click(bar, bar->actionGeometry(menu->menuAction()).center());
         ASSERT_TRUE(desktop::WaitFor([&] { return menu->isVisible(); }));
         desktop::Click(menu, menu->actionGeometry(item).center());
@@ -155,7 +163,8 @@ TEST_F(EntrySessionOnDesktop, OpenChangeSaveAddAndPickFromTheList)
     desktop::Click(w->cmdSave);
     ASSERT_TRUE(waitKeyEntry());
     EXPECT_TRUE(w->txtEntry[3]->text().isEmpty());
-    EXPECT_EQ(storedRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("C1000")).value(0), "Acme Trading Ltd");
+    EXPECT_EQ(storedRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("C1000")).value(0),
+              "Acme Trading Ltd");
 
     // A key not on file: the question answered with the Y key.
     QString question, title;
@@ -189,7 +198,8 @@ TEST_F(EntrySessionOnDesktop, OpenChangeSaveAddAndPickFromTheList)
     desktop::WhenModal<frmList>([&](frmList *list) {
         caption = list->windowTitle();
         desktop::Screenshot(QStringLiteral("entry-session-list"));
-        desktop::Click(list->lstItems->viewport(), list->lstItems->visualItemRect(list->lstItems->item(2)).center());
+        desktop::Click(list->lstItems->viewport(),
+                       list->lstItems->visualItemRect(list->lstItems->item(2)).center());
         desktop::Keys(QStringLiteral("Return"));
     });
     bool listOffered = false, locateOffered = true;
@@ -204,7 +214,8 @@ TEST_F(EntrySessionOnDesktop, OpenChangeSaveAddAndPickFromTheList)
     EXPECT_FALSE(locateOffered) << "the terms field has no locator";
     ASSERT_TRUE(desktop::WaitFor([&] { return w->txtEntry[6]->text() == QLatin1String("COD"); }, kStepMs));
     EXPECT_EQ(caption, "Terms");
-    EXPECT_TRUE(desktop::WaitFor([&] { return w->txtEntry[7]->text() == QLatin1String("Cash on delivery"); }));
+    EXPECT_TRUE(
+        desktop::WaitFor([&] { return w->txtEntry[7]->text() == QLatin1String("Cash on delivery"); }));
     EXPECT_TRUE(FocusMovesTo(w->cboEntry[8])) << "the answer was taken as if Enter had been pressed";
 
     // Saved from the File menu of the menu bar.
@@ -222,8 +233,9 @@ TEST_F(EntrySessionOnDesktop, OpenChangeSaveAddAndPickFromTheList)
     EXPECT_FALSE(gEntryScreenOpen);
     frmSubMenu &menu = frmSubMenu::instance();
     EXPECT_TRUE(menu.isVisible());
-    EXPECT_TRUE(desktop::WaitFor([&] { return mdiMain::instance().menuBar()->actions() == menu.MenuBarActions(); }))
-        << "the menu's own menus are back on the bar";
+    EXPECT_TRUE(desktop::WaitFor([&] {
+        return mdiMain::instance().menuBar()->actions() == menu.MenuBarActions();
+    })) << "the menu's own menus are back on the bar";
 }
 
 TEST_F(EntrySessionOnDesktop, DeleteFromTheFileMenuAndTheLockOfAnotherUser)
@@ -267,7 +279,10 @@ namespace {
 class EntrySessionLostOnDesktop : public EntrySessionOnDesktop
 {
 protected:
-    QStringList extraOptions() const override { return {QStringLiteral("--drop-on"), QStringLiteral("WRITE")}; }
+    QStringList extraOptions() const override
+    {
+        return {QStringLiteral("--drop-on"), QStringLiteral("WRITE")};
+    }
 };
 
 } // namespace

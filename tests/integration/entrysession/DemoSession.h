@@ -75,8 +75,8 @@ protected:
         QDir().mkpath(ProgramDirectory());
         ASSERT_TRUE(testsupport::writePrivateFile(path, testsupport::SimSessionFile(sim->port())));
         Main(QStringLiteral("demo.inf"));
-        ASSERT_TRUE(testsupport::waitUntil([] { return frmSubMenu::isLoaded() && gMenuName == QLatin1String("MAIN"); },
-                                           kStepMs))
+        ASSERT_TRUE(testsupport::waitUntil(
+            [] { return frmSubMenu::isLoaded() && gMenuName == QLatin1String("MAIN"); }, kStepMs))
             << sim->transcript().toStdString();
     }
 
@@ -95,8 +95,8 @@ protected:
         const bool open = testsupport::waitUntil(
             [] {
                 frmEntry *w = frmEntry::instance();
-                return w && w->isVisible() && w->txtEntry.contains(gFirstKeyField)
-                       && QApplication::focusWidget() == w->txtEntry.value(gFirstKeyField);
+                return w && w->isVisible() && w->txtEntry.contains(gFirstKeyField) &&
+                       QApplication::focusWidget() == w->txtEntry.value(gFirstKeyField);
             },
             kStepMs);
         EXPECT_TRUE(open) << "no entry window with its key field focused";
@@ -119,18 +119,23 @@ protected:
     }
     // The requests since from that lock, read, write or delete a record of the data file
     // (translations and case logic left out), one per line.
-    std::string recordRequestsSince(qsizetype from, const QString &dataFile = QStringLiteral("CUSTOMERS")) const
+    std::string recordRequestsSince(qsizetype from,
+                                    const QString &dataFile = QStringLiteral("CUSTOMERS")) const
     {
         QStringList out;
         for (const QString &r : requestsSince(from)) {
             const QString word = r.section(QLatin1Char('|'), 0, 0);
-            if (word == QLatin1String("LOCK") || word == QLatin1String("WRITE") || word == QLatin1String("DELETE")
-                || (word == QLatin1String("READ") && r.section(QLatin1Char('|'), 1, 1) == dataFile))
+            if (word == QLatin1String("LOCK") || word == QLatin1String("WRITE") ||
+                word == QLatin1String("DELETE") ||
+                (word == QLatin1String("READ") && r.section(QLatin1Char('|'), 1, 1) == dataFile))
                 out << r;
         }
         return out.join(QLatin1Char('\n')).toStdString();
     }
-    std::string requestsText(qsizetype from) const { return requestsSince(from).join(QLatin1Char('\n')).toStdString(); }
+    std::string requestsText(qsizetype from) const
+    {
+        return requestsSince(from).join(QLatin1Char('\n')).toStdString();
+    }
     bool waitForRequest(qsizetype from, const QString &prefix, int timeoutMs = kStepMs) const
     {
         return testsupport::waitUntil(

@@ -23,9 +23,12 @@ using testsupport::waitUntil;
 namespace {
 
 // C1000 as demo/data holds it, attribute by attribute.
-const QStringList kC1000{"Acme Trading",  "1 Main Street" + QString(kVM) + "Springfield",
-                         "NET30",         "500000",
-                         "20090",         "125050",
+const QStringList kC1000{"Acme Trading",
+                         "1 Main Street" + QString(kVM) + "Springfield",
+                         "NET30",
+                         "500000",
+                         "20090",
+                         "125050",
                          "Prefers morning deliveries"};
 
 class EntrySession : public DemoSession
@@ -57,7 +60,8 @@ protected:
     void typeInto(QWidget *field, const QString &text)
     {
         field->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; })) << field->objectName().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; }))
+            << field->objectName().toStdString();
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, text);
     }
@@ -79,11 +83,15 @@ protected:
     }
     bool recordOpen() const { return w->cmdSave->isEnabled(); }
     bool inKeyEntry() const { return w->cmdOK->isEnabled() && !w->cmdSave->isEnabled(); }
-    bool waitRecordOpen() { return waitUntil([&] { return recordOpen(); }, kStepMs); }
+    bool waitRecordOpen()
+    {
+        return waitUntil([&] { return recordOpen(); }, kStepMs);
+    }
     // Back in key entry with the cursor in the key field, ready for the next key.
     bool waitKeyEntry()
     {
-        return waitUntil([&] { return inKeyEntry() && QApplication::focusWidget() == w->txtEntry[2]; }, kStepMs);
+        return waitUntil([&] { return inKeyEntry() && QApplication::focusWidget() == w->txtEntry[2]; },
+                         kStepMs);
     }
     // The record commands' state, as the buttons and the File menu show it.
     void expectRecordOpenState()
@@ -129,7 +137,7 @@ TEST_F(EntrySession, OpenChangeSaveAndReadBack)
     ASSERT_TRUE(waitRecordOpen()) << requestsText(from);
     // The record is locked before it is read; the key went through the field's upper-case conversion.
     EXPECT_EQ(recordRequestsSince(from), "LOCK|AR.CUST|CUSTOMERS|C1000|L\n"
-              "READ|CUSTOMERS|C1000");
+                                         "READ|CUSTOMERS|C1000");
     EXPECT_TRUE(waitForRequest(from, QStringLiteral("CASELOGIC|AR.CUST|0|AR.CASE|AfterRead|")));
     expectRecordOpenState();
     EXPECT_EQ(w->txtEntry[2]->text(), "C1000");
@@ -137,7 +145,8 @@ TEST_F(EntrySession, OpenChangeSaveAndReadBack)
     EXPECT_EQ(w->txtEntry[4]->text(), "1 Main Street");
     EXPECT_EQ(w->txtEntry[5]->text(), "Springfield");
     EXPECT_EQ(w->txtEntry[6]->text(), "NET30");
-    EXPECT_EQ(w->txtEntry[7]->text(), "Net 30 days") << "the terms code translated from the host's TERMS file";
+    EXPECT_EQ(w->txtEntry[7]->text(), "Net 30 days")
+        << "the terms code translated from the host's TERMS file";
     EXPECT_EQ(w->cboEntry[8]->currentText(), "5000.00");
     EXPECT_EQ(w->txtEntry[11]->text(), "1,250.50");
     EXPECT_EQ(w->txtEntry[12]->text(), "Prefers morning deliveries");
@@ -161,12 +170,14 @@ TEST_F(EntrySession, OpenChangeSaveAndReadBack)
     ASSERT_TRUE(waitForRequest(from, QStringLiteral("LOCK|AR.CUST|CUSTOMERS|C1000|U")));
     const QStringList sent = QString::fromStdString(recordRequestsSince(from)).split(QLatin1Char('\n'));
     ASSERT_EQ(sent.size(), 2) << recordRequestsSince(from);
-    EXPECT_TRUE(sent[0].startsWith(QLatin1String("WRITE|CUSTOMERS|C1000|Acme Trading Ltd<254>"))) << sent[0].toStdString();
+    EXPECT_TRUE(sent[0].startsWith(QLatin1String("WRITE|CUSTOMERS|C1000|Acme Trading Ltd<254>")))
+        << sent[0].toStdString();
     EXPECT_TRUE(sent[0].endsWith(QLatin1String("|SYCRLOC"))) << sent[0].toStdString();
     EXPECT_EQ(sent[1], "LOCK|AR.CUST|CUSTOMERS|C1000|U");
     expectKeyEntryState();
     for (int f : {3, 4, 5, 6, 7, 11, 12})
-        EXPECT_TRUE(w->txtEntry[f]->text().isEmpty()) << "field " << f << " still shows " << w->txtEntry[f]->text().toStdString();
+        EXPECT_TRUE(w->txtEntry[f]->text().isEmpty())
+            << "field " << f << " still shows " << w->txtEntry[f]->text().toStdString();
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
 
     // Given up by the return to key entry: the colleague may have it now.
@@ -204,8 +215,8 @@ TEST_F(EntrySession, ANewCustomerIsAddedWhenTheUserSaysYes)
     ASSERT_TRUE(waitKeyEntry());
     ASSERT_TRUE(waitForRequest(from, QStringLiteral("LOCK|AR.CUST|CUSTOMERS|C2000|U")));
     EXPECT_EQ(recordRequestsSince(from), "LOCK|AR.CUST|CUSTOMERS|C2000|L\n"
-              "READ|CUSTOMERS|C2000\n"
-              "LOCK|AR.CUST|CUSTOMERS|C2000|U");
+                                         "READ|CUSTOMERS|C2000\n"
+                                         "LOCK|AR.CUST|CUSTOMERS|C2000|U");
     EXPECT_TRUE(waitForRequest(from, QStringLiteral("CASELOGIC|AR.CUST|0|AR.CASE|NewItem|")));
 
     // Yes: the record is open for entry with the cursor in the first data field.
@@ -264,7 +275,7 @@ TEST_F(EntrySession, DeleteIsRefusedWithAnOpenBalanceAndDoneWithout)
     EXPECT_EQ(ui.boxes[1].title, "Delete Record?");
     ASSERT_TRUE(waitForRequest(from, QStringLiteral("LOCK|AR.CUST|CUSTOMERS|C1001|U")));
     EXPECT_EQ(recordRequestsSince(from), "DELETE|CUSTOMERS|C1001|SYCRLOC\n"
-              "LOCK|AR.CUST|CUSTOMERS|C1001|U");
+                                         "LOCK|AR.CUST|CUSTOMERS|C1001|U");
     EXPECT_TRUE(storedRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("C1001")).isEmpty());
     EXPECT_TRUE(w->txtEntry[3]->text().isEmpty());
 }
@@ -280,7 +291,8 @@ TEST_F(EntrySession, ARecordAnotherUserHasLockedIsRefusedWithTheHostsText)
     EXPECT_EQ(ui.boxes[0].text, "Record C1002 in CUSTOMERS is locked by clerk");
     ASSERT_TRUE(waitKeyEntry());
     expectKeyEntryState();
-    EXPECT_EQ(recordRequestsSince(from), "LOCK|AR.CUST|CUSTOMERS|C1002|L") << "nothing read, nothing to unlock";
+    EXPECT_EQ(recordRequestsSince(from), "LOCK|AR.CUST|CUSTOMERS|C1002|L")
+        << "nothing read, nothing to unlock";
     EXPECT_TRUE(w->txtEntry[3]->text().isEmpty());
 
     // The colleague is done: now it opens.
@@ -313,11 +325,13 @@ TEST_F(EntrySession, TheOptionsListAnswerLandsInItsField)
     EXPECT_EQ(caption, "Terms");
     ASSERT_TRUE(waitUntil([&] { return w->txtEntry[6]->text() == QLatin1String("NET60"); }, kStepMs));
     EXPECT_EQ(requestsSince(from).value(0), "SYLIST|TERMS");
-    EXPECT_TRUE(clientDataSince(from).contains(QLatin1String("NET60<13>"))) << "the answer went back to the host";
+    EXPECT_TRUE(clientDataSince(from).contains(QLatin1String("NET60<13>")))
+        << "the answer went back to the host";
     // Taken as if Enter had been pressed there: translated and the cursor moved on.
     EXPECT_TRUE(waitUntil([&] { return w->txtEntry[7]->text() == QLatin1String("Net 60 days"); }));
     EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == w->cboEntry[8]; }))
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : "no focus");
     EXPECT_TRUE(w->txtEntry[3]->text() == QLatin1String("Acme Trading")) << "no other field took the answer";
 
     QTest::mouseClick(w->cmdSave, Qt::LeftButton);
@@ -347,14 +361,14 @@ TEST_F(EntrySession, ACustomerFoundByTheLocatorOpens)
     EXPECT_EQ(w->txtEntry[3]->text(), "Acme Trading");
     QStringList sent;
     for (const QString &r : requestsSince(from))
-        if (!r.startsWith(QLatin1String("CASELOGIC|")) && !r.startsWith(QLatin1String("READ|DICTIONARY|"))
-            && !r.startsWith(QLatin1String("READ|TERMS|")))
+        if (!r.startsWith(QLatin1String("CASELOGIC|")) && !r.startsWith(QLatin1String("READ|DICTIONARY|")) &&
+            !r.startsWith(QLatin1String("READ|TERMS|")))
             sent << r;
     EXPECT_EQ(sent.join(QLatin1Char('\n')).toStdString(), "READ|LOCATOR|CUSTNAME\n"
-                                                         "READ|NAMEINDEX|ACME\n"
-                                                         "SYLOCATR|CUSTNAME|ACME|\n"
-                                                         "LOCK|AR.CUST|CUSTOMERS|C1000|L\n"
-                                                         "READ|CUSTOMERS|C1000");
+                                                          "READ|NAMEINDEX|ACME\n"
+                                                          "SYLOCATR|CUSTNAME|ACME|\n"
+                                                          "LOCK|AR.CUST|CUSTOMERS|C1000|L\n"
+                                                          "READ|CUSTOMERS|C1000");
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
 }
 
@@ -364,7 +378,10 @@ namespace {
 class EntrySessionLostOnWrite : public EntrySession
 {
 protected:
-    QStringList extraOptions() const override { return {QStringLiteral("--drop-on"), QStringLiteral("WRITE")}; }
+    QStringList extraOptions() const override
+    {
+        return {QStringLiteral("--drop-on"), QStringLiteral("WRITE")};
+    }
 };
 
 } // namespace
