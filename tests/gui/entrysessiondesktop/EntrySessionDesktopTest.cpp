@@ -8,6 +8,7 @@
 #include "UiServices.h"
 #include "frmList.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -217,6 +218,10 @@ TEST_F(EntrySessionOnDesktop, OpenChangeSaveAddAndPickFromTheList)
     EXPECT_TRUE(
         desktop::WaitFor([&] { return w->txtEntry[7]->text() == QLatin1String("Cash on delivery"); }));
     EXPECT_TRUE(FocusMovesTo(w->cboEntry[8])) << "the answer was taken as if Enter had been pressed";
+    // Enter in the credit-limit choices moves on and opens no list.
+    desktop::Keys(QStringLiteral("Return"));
+    EXPECT_TRUE(FocusMovesTo(w->txtEntry[9]));
+    EXPECT_FALSE(w->cboEntry[8]->view()->isVisible());
 
     // Saved from the File menu of the menu bar.
     clickMenuBar(w->mnuFile, w->mnuFileSave);
