@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,6 +153,39 @@ TEST(EntryDesktop, OkSaveAndCancelWithRealClicksAndKeys)
     EXPECT_EQ(host.requests, QStringList{"LOCK 000042 L"});
     EXPECT_TRUE(w->txtEntry[2]->isEnabled());
     EXPECT_TRUE(FocusMovesTo(w->txtEntry[2]));
+
+    // a right click on the key field: its Options pop-up offers only Help, which asks the host
+    host.requests.clear();
+    bool shown = false, help = false, others = true, fieldRests = false;
+    // Polled, not waited for: the menu's own loop runs inside the click.
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!QApplication::activePopupWidget())
+            return;
+        poll.stop();
+        shown = true;
+        help = w->mnuOptHelp->isEnabled();
+        others = w->mnuOptLocate->isEnabled() || w->mnuOptList->isEnabled();
+        fieldRests = !w->txtEntry[2]->isEnabled();
+        desktop::Settle(100);
+        desktop::Screenshot(QStringLiteral("entry-options-popup"));
+        desktop::Keys(QStringLiteral("Down Return"));
+        QTimer::singleShot(3000, [] {
+            if (QWidget *menu = QApplication::activePopupWidget())
+                menu->close(); // never leave the test inside the menu
+        });
+    });
+    poll.start();
+    desktop::Click(w->txtEntry[2], QPoint(-1, -1), 3);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !host.requests.isEmpty(); }, 5000));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(help);
+    EXPECT_FALSE(others);
+    EXPECT_TRUE(fieldRests) << "the field rests while its menu is open";
+    EXPECT_EQ(host.requests, QStringList{"READHELP CUSTNO AR.CUST"});
+    EXPECT_TRUE(w->txtEntry[2]->isEnabled());
+    EXPECT_TRUE(FocusMovesTo(w->cmdHelp));
 
     desktop::Click(w->cmdExit);
     EXPECT_TRUE(testsupport::waitUntil([&] { return w.isNull(); }, 3000));
