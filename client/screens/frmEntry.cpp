@@ -54,6 +54,7 @@ frmEntry::frmEntry(QWidget *parent, EntryHost &host) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frmEntry"));
+    setAutoFillBackground(true);
     m_engine = std::make_unique<EntryFieldEngine>(*this, host);
     m_commands = std::make_unique<EntryRecordCommands>(*this, *this, host, *m_engine);
     m_cycle = std::make_unique<EntryFieldCycle>(*this, host, *m_engine, *m_commands);

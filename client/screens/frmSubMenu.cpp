@@ -100,6 +100,16 @@ void frmSubMenu::unload()
     s_instance = nullptr;
     gMenuLoaded = 0;
     QMdiSubWindow *frame = w->m_subWindow;
+    // An entry screen over the menu that holds a record stays, with the user's edits on it (it
+    // refuses to close while a record is open, whoever asks): it leaves the menu's frame first.
+    frmEntry *entry = frmEntry::instance();
+    if (frame && entry && entry->parentWidget() == frame && EntryScreenHoldsRecord()) {
+        const QPoint at = entry->mapTo(frame->parentWidget(), QPoint(0, 0));
+        entry->setParent(frame->parentWidget());
+        entry->move(at);
+        entry->show();
+        entry->raise();
+    }
     if (frame) {
         frame->hide();
         frame->deleteLater(); // owns the window
@@ -279,6 +289,9 @@ void frmSubMenu::buildMenus()
 
 QList<QAction *> frmSubMenu::MenuBarActions() const
 {
+    // An entry screen open over the menu is what the user works in.
+    if (frmEntry *entry = frmEntry::instance(); entry && entry->isVisible() && entry->parentWidget() == parentWidget())
+        return entry->MenuBarActions();
     return {mnuSession->menuAction(), mnuOptions->menuAction(), mnuBookMark, mnuLogoff, mnuHelp->menuAction()};
 }
 
@@ -527,7 +540,15 @@ void InstallMenuWindow()
     // An entry screen opened from the menu covers the menu window and follows its size.
     EntryScreenOps &entry = entryScreen();
     entry.Close = [] { return frmEntry::Unload(); };
-    entry.Show = [] { frmEntry::Load(frmSubMenu::isLoaded() ? &frmSubMenu::instance() : nullptr); };
+    // While it is open the menu bar carries its File menu instead of the menu window's menus.
+    entry.Show = [] {
+        frmEntry *open = frmEntry::Load(frmSubMenu::isLoaded() ? &frmSubMenu::instance() : nullptr);
+        if (!open || !mdiMain::exists())
+            return;
+        mdiMain &main = mdiMain::instance();
+        QObject::connect(open, &QObject::destroyed, &main, &mdiMain::UpdateMenuBar, Qt::QueuedConnection);
+        main.UpdateMenuBar();
+    };
     entry.Place = [] {
         if (frmEntry *open = frmEntry::instance(); open && frmSubMenu::isLoaded())
             open->setGeometry(frmSubMenu::instance().geometry());

@@ -64,6 +64,24 @@ bool HostSim::waitForTranscript(const QString &text, int timeoutMs) const
     return waitUntil([&] { return transcript().contains(text); }, timeoutMs);
 }
 
+QString HostSim::clientDataSince(qsizetype from, int session) const
+{
+    QString out;
+    const QString tag = QStringLiteral("S%1 < data ").arg(session);
+    for (const QString &l : transcript().mid(from).split(QLatin1Char('\n')))
+        if (l.startsWith(tag))
+            out += l.mid(tag.size());
+    return out;
+}
+
+QByteArray SimSessionFile(quint16 port, const QString &user, const QString &password, const QString &sendKeys)
+{
+    return "[TELNET]\r\nHostName=127.0.0.1\r\nPort=" + QByteArray::number(port) +
+           "\r\nMagic=127\r\nQuickExit=0\r\n[MAINFORM]\r\nCaption=Demo\r\n"
+           "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=" + user.toLatin1() +
+           "\r\nPwd=" + password.toLatin1() + "\r\nSendKeys=" + sendKeys.toLatin1() + "\r\n";
+}
+
 bool HostSim::waitForExit(int timeoutMs)
 {
     if (!m_process)

@@ -30,6 +30,9 @@ public:
     QString transcript() const;
     // Waits until the transcript holds text; false on time-out.
     bool waitForTranscript(const QString &text, int timeoutMs = 5000) const;
+    // What the client of session n sent after position from of the transcript: its data lines
+    // joined, in the transcript's notation (<nnn> for characters that are not printable ASCII).
+    QString clientDataSince(qsizetype from, int session = 1) const;
 
     // Waits for the simulator to end on its own (a scenario ends it); false on time-out.
     bool waitForExit(int timeoutMs = 10000);
@@ -49,5 +52,11 @@ private:
     QString m_stderr;
     quint16 m_port = 0;
 };
+
+// A session file (.inf) of the program for the simulator on port: caption "Demo", QuickExit 0,
+// log-on as user with password, then the log-on keys sendKeys (the file's notation, "MAIN^[13]").
+QByteArray SimSessionFile(quint16 port, const QString &user = QStringLiteral("demo"),
+                          const QString &password = QStringLiteral("demo"),
+                          const QString &sendKeys = QStringLiteral("MAIN^[13]"));
 
 } // namespace testsupport

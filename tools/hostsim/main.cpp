@@ -24,7 +24,8 @@ int main(int argc, char **argv)
     const QCommandLineOption passwordPrompt(QStringLiteral("password-prompt"), QStringLiteral("Password prompt (default \"Password: \")."), QStringLiteral("TEXT"), QStringLiteral("Password: "));
     const QCommandLineOption tclPrompt(QStringLiteral("tcl-prompt"), QStringLiteral("TCL prompt (default \":\")."), QStringLiteral("TEXT"), QStringLiteral(":"));
     const QCommandLineOption split(QStringLiteral("split-prompts"), QStringLiteral("Send each log-on prompt in two writes."));
-    parser.addOptions({port, data, frame, script, transcript, loginPrompt, passwordPrompt, tclPrompt, split});
+    const QCommandLineOption dropOn(QStringLiteral("drop-on"), QStringLiteral("Close the connection when a request with this word arrives (repeatable)."), QStringLiteral("WORD"));
+    parser.addOptions({port, data, frame, script, transcript, loginPrompt, passwordPrompt, tclPrompt, split, dropOn});
     parser.process(app);
 
     hostsim::Options o;
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     o.passwordPrompt = QString::fromLatin1(parser.value(passwordPrompt).toLocal8Bit());
     o.tclPrompt = QString::fromLatin1(parser.value(tclPrompt).toLocal8Bit());
     o.splitPrompts = parser.isSet(split);
+    o.dropOn = parser.values(dropOn);
 
     hostsim::Host host;
     QString error;

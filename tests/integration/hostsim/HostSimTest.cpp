@@ -314,6 +314,22 @@ TEST_F(HostSimTest, TwoSessionsContendForALock)
     EXPECT_EQ(ask(b, {"LOCK", "AR.CUST", "CUSTOMERS", "C1", "L"}), QStringList{"OK"});
 }
 
+TEST_F(HostSimTest, DropOnClosesTheConnectionInsteadOfAnswering)
+{
+    startSim({QStringLiteral("--drop-on"), QStringLiteral("WRITE")});
+    TelnetPeer a, b;
+    logOn(a);
+    logOn(b, QStringLiteral("bob"), QStringLiteral("two words"));
+    EXPECT_EQ(ask(a, {"LOCK", "AR.CUST", "CUSTOMERS", "C1", "L"}), QStringList{"OK"});
+    EXPECT_EQ(ask(a, {"READ", "CUSTOMERS", "C1"}).value(0).section(AM, 0, 0), QStringLiteral("Acme Trading"));
+    a.request({"WRITE", "CUSTOMERS", "C1", "changed", "SYCRLOC"});
+    EXPECT_TRUE(a.waitClosed());
+    EXPECT_TRUE(sim->waitForTranscript(QStringLiteral("S1 closing: dropped on request WRITE")));
+    // Nothing was written and the lock went with the session.
+    EXPECT_EQ(ask(b, {"READ", "CUSTOMERS", "C1"}).value(0).section(AM, 0, 0), QStringLiteral("Acme Trading"));
+    EXPECT_EQ(ask(b, {"LOCK", "AR.CUST", "CUSTOMERS", "C1", "L"}), QStringList{"OK"});
+}
+
 TEST_F(HostSimTest, MalformedRequestsGetAnErrorAndTheSessionGoesOn)
 {
     startSim();

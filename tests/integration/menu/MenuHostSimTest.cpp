@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabWidget>
@@ -52,11 +53,7 @@ protected:
 
         const QString path = ProgramDirectory() + QStringLiteral("/sim.inf");
         QDir().mkpath(ProgramDirectory());
-        const QByteArray content = "[TELNET]\r\nHostName=127.0.0.1\r\nPort=" + QByteArray::number(sim->port()) +
-                                   "\r\nMagic=127\r\nQuickExit=0\r\n[MAINFORM]\r\nCaption=Demo\r\n"
-                                   "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=demo\r\nPwd=demo\r\n"
-                                   "SendKeys=MAIN^[13]\r\n";
-        ASSERT_TRUE(testsupport::writePrivateFile(path, content));
+        ASSERT_TRUE(testsupport::writePrivateFile(path, testsupport::SimSessionFile(sim->port())));
         Main(QStringLiteral("sim.inf"));
         // The session's log-on keys open the demo application's main menu.
         ASSERT_TRUE(waitUntil([] { return frmSubMenu::isLoaded() && gMenuName == QLatin1String("MAIN"); }, kStepMs))
@@ -85,15 +82,7 @@ protected:
         QTest::keyClick(list, Qt::Key_Return);
     }
     // The transcript's data lines from the client since `from` characters, joined.
-    QString clientDataSince(qsizetype from) const
-    {
-        QString out;
-        const QString tag = QStringLiteral("S1 < data ");
-        for (const QString &l : sim->transcript().mid(from).split(QLatin1Char('\n')))
-            if (l.startsWith(tag))
-                out += l.mid(tag.size());
-        return out;
-    }
+    QString clientDataSince(qsizetype from) const { return sim->clientDataSince(from); }
     qsizetype mark() const { return sim->transcript().size(); }
 
     std::unique_ptr<HostSim> sim;
@@ -172,6 +161,8 @@ TEST_F(MenuAgainstHostSim, TheDemoScreensOpenInTheEntryWindowOverTheMenu)
     EXPECT_TRUE(customers->txtEntry.contains(2)); // the key field
     EXPECT_TRUE(customers->cboEntry.contains(8)); // fixed choices
     EXPECT_EQ(gFirstKeyField, 2);
+    QMenuBar *bar = mdiMain::instance().menuBar();
+    EXPECT_EQ(bar->actions(), customers->MenuBarActions()) << "the entry window's File menu is on the bar";
 
     // The next screen replaces it once its records have arrived.
     menu().tabMenu->setCurrentIndex(1);
@@ -179,6 +170,11 @@ TEST_F(MenuAgainstHostSim, TheDemoScreensOpenInTheEntryWindowOverTheMenu)
     ASSERT_TRUE(waitUntil([] { return gScreenId == QLatin1String("OE.ORDER") && frmEntry::instance(); }, kStepMs));
     ASSERT_TRUE(waitUntil([&] { return old.isNull() && frmEntry::instance(); }, kStepMs));
     EXPECT_TRUE(frmEntry::instance()->cboEntry.contains(6));
+    EXPECT_TRUE(waitUntil([&] { return bar->actions() == frmEntry::instance()->MenuBarActions(); }));
+
+    // Closed, the screen gives the bar back to the menu.
+    ASSERT_TRUE(frmEntry::Unload());
+    EXPECT_TRUE(waitUntil([&] { return bar->actions() == menu().MenuBarActions(); }));
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join("|").toStdString();
 }
 

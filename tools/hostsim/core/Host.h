@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QStringList>
 #include <QTcpServer>
 
 #include <memory>
@@ -33,6 +34,9 @@ struct Options {
     QString tclPrompt = QStringLiteral(":");
     // Each log-on prompt goes out in two writes, so a client sees it split across chunks.
     bool splitPrompts = false;
+    // Request words that close the connection instead of being answered, as a host or a network
+    // that goes away while the client waits for its reply.
+    QStringList dropOn;
     int maxLoginFailures = 3;
 };
 

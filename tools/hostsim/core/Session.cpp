@@ -541,6 +541,10 @@ void Session::requestReceived(const QString &frameText)
         sendMessage({QStringLiteral("~ERRORMSG~"), QStringLiteral("Not logged on")});
         return;
     }
+    if (m_host.options().dropOn.contains(request.value(0))) {
+        closeConnection(QStringLiteral("dropped on request %1").arg(printable(request.value(0))));
+        return;
+    }
     if (m_phase == Phase::Running) {
         InputEvent ev{true, {}, request, false};
         if (!m_holdRequests) {
