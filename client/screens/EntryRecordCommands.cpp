@@ -257,6 +257,10 @@ void EntryRecordCommands::OK()
             Cancel();
             return;
         }
+        // The key field that had the focus is disabled now; the user goes on where Tab from it
+        // would lead, the first data field, not on whatever button the toolkit moved the focus to.
+        if (firstData != 0 && m_fields.IsControlEnabled(firstData, firstDataKind))
+            m_fields.RequestFocus(firstData, firstDataKind);
     }
     setRecordOpenState();
 }

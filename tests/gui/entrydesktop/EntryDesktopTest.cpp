@@ -114,6 +114,7 @@ TEST(EntryDesktop, OkSaveAndCancelWithRealClicksAndKeys)
     EXPECT_FALSE(w->cmdExit->isEnabled());
     EXPECT_EQ(w->txtEntry[7]->text(), "2500.00");
     EXPECT_EQ(w->txtEntry[10]->text(), "Net 30 days");
+    EXPECT_TRUE(FocusMovesTo(w->txtEntry[3])) << "the user goes on in the first data field";
     desktop::Settle(100);
     desktop::Screenshot(QStringLiteral("entry-record-open"));
 

@@ -27,7 +27,7 @@ TEST_F(Commands, OkLocksTheKeyThenReadsAndShowsTheRecord)
     EXPECT_TRUE(enabled(4));
     EXPECT_TRUE(enabled(5));
     EXPECT_FALSE(enabled(6)) << "display fields stay as they are";
-    EXPECT_TRUE(view.focusRequests.empty()) << "a read record moves no focus";
+    EXPECT_EQ(view.focusRequests, std::vector<int>{4}) << "the first data field, where Tab from the key would go";
 }
 
 TEST_F(Commands, KeyNotOnFileAsksToAddIt)
