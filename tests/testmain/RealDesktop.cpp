@@ -126,6 +126,21 @@ QPoint screenPoint(QWidget *widget, QPoint at)
 {
     if (at.x() < 0 || at.y() < 0)
         at = widget->rect().center();
+    // The window manager may still be placing or sizing the window, and a layout may still move the
+    // widget: aim only once the point stays put across a round trip through the server (a busy
+    // machine otherwise clicks where the widget was a moment ago).
+    QPoint last(-1, -1);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000) {
+        barrier().Pass();
+        if (widget->isVisible()) {
+            const QPoint p = widget->mapToGlobal(at);
+            if (p == last)
+                return p;
+            last = p;
+        }
+    }
     return widget->mapToGlobal(at);
 }
 

@@ -60,6 +60,7 @@ TEST_F(MenuOnDesktop, OptionsRunByDoubleClickEnterAndTheCommandBox)
     EXPECT_EQ(menu().tabMenu->currentIndex(), 1);
     QListWidget *orders = menu().lstOptions[1];
     desktop::DoubleClick(orders->viewport(), rowCentre(1, 1));
+    desktop::WaitFor([&] { return log.size() >= 3; });
     waitIdle();
     EXPECT_EQ(log, (QStringList{"READ{FS}DICTIONARY{FS}LIST ORDERS", "READ{FS}MENUS{FS}LIST ORDERS{FS}E",
                                 "line LIST ORDERS{CR}"}));
@@ -70,6 +71,7 @@ TEST_F(MenuOnDesktop, OptionsRunByDoubleClickEnterAndTheCommandBox)
     clickTab(2);
     desktop::Click(menu().lstOptions[2]->viewport(), rowCentre(2, 0));
     desktop::Keys(QStringLiteral("Return"));
+    desktop::WaitFor([&] { return !log.isEmpty(); });
     waitIdle();
     ASSERT_FALSE(log.isEmpty());
     EXPECT_EQ(log.first(), "READ{FS}DICTIONARY{FS}RP*CUSTOMERS");
@@ -80,6 +82,7 @@ TEST_F(MenuOnDesktop, OptionsRunByDoubleClickEnterAndTheCommandBox)
     desktop::Click(menu().cboExecute);
     desktop::Type(QStringLiteral("ar"));
     desktop::Keys(QStringLiteral("Return"));
+    desktop::WaitFor([&] { return !log.isEmpty(); });
     waitIdle();
     ASSERT_FALSE(log.isEmpty());
     EXPECT_EQ(log.first(), "READ{FS}DICTIONARY{FS}ar.MENU");
@@ -91,6 +94,7 @@ TEST_F(MenuOnDesktop, ButtonsAndTheMenuBar)
 {
     REQUIRE_REAL_DESKTOP();
     desktop::Click(menu().cmdBack);
+    desktop::WaitFor([&] { return !log.isEmpty(); });
     waitIdle();
     EXPECT_EQ(log, QStringList{"line E{CR}"});
 
@@ -109,12 +113,14 @@ TEST_F(MenuOnDesktop, ButtonsAndTheMenuBar)
     log.clear();
     desktop::Click(menu().lstOptions[0]->viewport(), rowCentre(0, 2));
     desktop::Click(menu().cmdHelp);
+    desktop::WaitFor([&] { return !log.isEmpty(); });
     waitIdle();
     EXPECT_EQ(log, QStringList{"READHELP{FS}AR.MENU{FS}MAIN"});
 
     // TCL gives the session to the terminal.
     log.clear();
     desktop::Click(menu().cmdTcl);
+    desktop::WaitFor([&] { return !log.isEmpty(); });
     waitIdle();
     EXPECT_EQ(log, QStringList{"line T{CR}"});
     EXPECT_FALSE(menu().isVisible());
@@ -136,6 +142,7 @@ TEST_F(MenuOnDesktop, AccessKeysSharedWithTheMenuBarOpenTheMenuBar)
     // Alt+L logs off (menu bar and button do the same); the user answers Yes.
     ui.boxAnswers = {services::MsgResult::Yes};
     desktop::Keys(QStringLiteral("alt+l"));
+    desktop::WaitFor([&] { return !log.isEmpty(); });
     waitIdle();
     EXPECT_EQ(log, QStringList{"line OFF{CR}"});
     EXPECT_FALSE(frmSubMenu::isLoaded());
