@@ -28,6 +28,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QApplication>
+#include <QClipboard>
 #include <QMdiArea>
 #include <map>
 
@@ -199,6 +200,37 @@ TEST_F(PromptWindows, EveryWayOfClosingThePasswordSendsExactlyOneLine)
         }
         delete w.data();
         EXPECT_EQ(sent(), QStringList{QString::fromLatin1(r.line)});
+    }
+}
+
+// Pasted text the password line cannot carry is refused whole, with a message: a carriage return
+// or line feed would end the line early and type the rest into whatever the host asks next.
+TEST_F(PromptWindows, PastedPasswordWithALineEndOrTheFrameCharacterIsRefused)
+{
+    const struct {
+        const char *name;
+        QString pasted;
+        const char *said; // what the message names
+    } rows[] = {
+        {"carriage return", QStringLiteral("ab\rcd"), "character 13"},
+        {"line feed", QStringLiteral("ab\ncd"), "character 10"},
+        {"frame character", QStringLiteral("ab") + QChar(127), "character 127"},
+        {"beyond Latin-1", QStringLiteral("ab\u20accd"), "\"\u20ac\""},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        host.sent.clear();
+        ui.boxes.clear();
+        frmPassword w(msg("~GETPASSWORD~{FS}PAYROLL"));
+        w.show();
+        QTest::keyClicks(w.txtPwd, QStringLiteral("pw"));
+        QApplication::clipboard()->setText(r.pasted);
+        QTest::keyClick(w.txtPwd, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(w.txtPwd->text(), "pw");
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_TRUE(ui.boxes[0].text.contains(QString::fromUtf8(r.said))) << ui.boxes[0].text.toStdString();
+        QTest::keyClick(w.txtPwd, Qt::Key_Return);
+        EXPECT_EQ(sent(), QStringList{"pw{CR}"});
     }
 }
 
