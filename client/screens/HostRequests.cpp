@@ -25,6 +25,7 @@ const QString kTooLong = QStringLiteral("need to handle input > 4096");
 const QString kErrorMsg = QStringLiteral("~ERRORMSG~");
 
 QString s_failure;
+bool s_readErrorReply = false; // the last failed read was answered with the host's error reply
 bool s_waiting = false;
 
 // Names (files, keys, ids, labels, modes) are matched by the host as they stand: a mark, CR or
@@ -207,6 +208,7 @@ bool readLike(const Request &r)
     gReadResult.clear();
     gReadError.clear();
     gReadFailed = false;
+    s_readErrorReply = false;
     HostChannel *channel = prepare(r);
     QString result, error;
     bool failed = false;
@@ -220,8 +222,10 @@ bool readLike(const Request &r)
     gReadResult = result;
     gReadError = error;
     gReadFailed = failed;
-    if (gReadFailed)
+    if (gReadFailed) {
+        s_readErrorReply = true;
         return fail(gReadError);
+    }
     s_failure.clear();
     return true;
 }
@@ -249,6 +253,8 @@ bool storeRequest(const Request &r, const QString &state, std::initializer_list<
 } // namespace
 
 const QString &RequestFailure() { return s_failure; }
+
+bool ReadAnsweredWithError() { return s_readErrorReply; }
 
 bool RequestPending() { return !busyReason().isEmpty(); }
 

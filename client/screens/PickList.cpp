@@ -19,14 +19,28 @@ std::optional<int> HostInt16(const QString &text)
 
 PickListMessage ParsePickList(const QString &message)
 {
+    // One pass over the message: a list of tens of thousands of lines arrives as one message, and
+    // picking each field out from the start again would cost the square of its length.
     PickListMessage m;
-    m.caption = Field(message, gFS, 2);
-    m.geometry = TrimBlanks(Field(message, gFS, 3));
-    const int n = DCount(message, gFS);
-    for (int i = 4; i <= n; ++i) {
-        const QString f = Field(message, gFS, i);
-        const qsizetype cr = f.indexOf(QChar(13));
-        m.lines << (cr < 0 ? f : f.left(cr));
+    if (gFS.isEmpty())
+        return m;
+    const QChar fs = gFS.at(0);
+    const QStringView all(message);
+    qsizetype start = 0;
+    for (int field = 1; start <= all.size(); ++field) {
+        qsizetype end = all.indexOf(fs, start);
+        if (end < 0)
+            end = all.size();
+        const QStringView f = all.sliced(start, end - start);
+        if (field == 2) {
+            m.caption = f.toString();
+        } else if (field == 3) {
+            m.geometry = TrimBlanks(f.toString());
+        } else if (field >= 4) {
+            const qsizetype cr = f.indexOf(QChar(13));
+            m.lines << (cr < 0 ? f : f.first(cr)).toString();
+        }
+        start = end + 1;
     }
     return m;
 }

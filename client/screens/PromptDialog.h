@@ -3,6 +3,9 @@
 // Escape, the close box, or its destruction by its owner. Unload runs exactly once, on the first of
 // these; derived windows call FinishOnce() from their destructor, because a base destructor
 // cannot reach them any more.
+//
+// Enter on a focused button presses that button, not the window's default: a user who moved to
+// Cancel or Exit and pressed Enter must not have the answer sent.
 
 #include <QDialog>
 
@@ -21,8 +24,12 @@ protected:
     // Runs Unload once, with whether the result was confirmed.
     void FinishOnce();
     virtual void Unload(bool confirmed) = 0;
+    // Makes Enter on each of the window's push buttons press that button (call once the buttons
+    // exist).
+    void EnterPressesFocusedButton();
 
     void done(int r) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool m_confirmed = false;

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 frmHelpText *frmHelpText::s_instance = nullptr;
@@ -44,6 +45,18 @@ QFont fixedsys()
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
     return f;
+}
+
+// The box's text with every character as it stands, the host's non-breaking spaces included
+// (toPlainText() turns them into plain spaces); line breaks become "\n".
+QString boxText(const QPlainTextEdit *box)
+{
+    QString text = box->document()->toRawText();
+    for (QChar &c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    }
+    return text;
 }
 
 } // namespace
@@ -156,7 +169,7 @@ bool frmHelpText::store()
 {
     m_action = QStringLiteral("SAVE");
     m_changed = false;
-    const QString text = HelpTextForHost(txtHelp->toPlainText());
+    const QString text = HelpTextForHost(boxText(txtHelp));
     QPointer<frmHelpText> self(this);
     m_storing = true;
     const bool stored = WriteHelpText(text, 70, gSVM);

@@ -15,12 +15,31 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Size of the window as designed, kept by a geometry part that is not a number.
 constexpr int kDesignWidth = 5400;
 constexpr int kDesignHeight = 4200;
+
+// The borders a window manager puts around a window: the window's own once it has been framed,
+// else those of the main window (framed by the same window manager), else none.
+QMargins frameBorders(const QWidget *w, const QWidget *main)
+{
+    const QMargins own = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+    if (!own.isNull() || !main || !main->windowHandle())
+        return own;
+    return main->windowHandle()->frameMargins();
+}
+
+int twips(int px, double tpp) { return int(std::lround(px * tpp)); }
+int pixels(int tw, double tpp) { return int(std::lround(tw / tpp)); }
+
+QWidget *mainWindow() { return mdiMain::exists() ? &mdiMain::instance() : nullptr; }
 
 } // namespace
 
@@ -58,6 +77,7 @@ frmList::frmList(const QString &message, QWidget *parent) : PromptDialog(parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmList::cmdOK_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmList::cmdExit_Click);
     connect(lstItems, &QListWidget::itemDoubleClicked, this, [this] { cmdOK_Click(); });
+    EnterPressesFocusedButton();
 
     // Load.
     const PickListMessage m = ParsePickList(message);
@@ -86,7 +106,7 @@ frmList::~frmList()
 
 void frmList::ShowModal(const QString &message)
 {
-    frmList window(message, mdiMain::exists() ? &mdiMain::instance() : nullptr);
+    frmList window(message, mainWindow());
     window.exec();
 }
 
@@ -101,9 +121,13 @@ void frmList::showEvent(QShowEvent *event)
 
 void frmList::place()
 {
-    QWidget *main = mdiMain::exists() ? &mdiMain::instance() : nullptr;
+    QWidget *main = mainWindow();
     const TwipBox mainBox = main ? FrameTwips(main) : ScreenTwips(this);
-    const TwipBox design = FrameTwips(this);
+    const double tpp = TwipsPerPixel(this);
+    // Not framed yet: the frame is the window as designed with the borders it is going to get.
+    const QRect designFrame = geometry().marginsAdded(frameBorders(this, main));
+    const TwipBox design{twips(designFrame.top(), tpp), twips(designFrame.left(), tpp),
+                         twips(designFrame.width(), tpp), twips(designFrame.height(), tpp)};
     const std::optional<TwipBox> box = PickListGeometry(m_geometry, mainBox, design);
     if (!box) {
         if (main)
@@ -112,7 +136,20 @@ void frmList::place()
             CenterOnScreen(this);
         return;
     }
-    SetFrameTwips(this, KeepOnScreen(*box, ScreenTwips(this)));
+    const TwipBox b = KeepOnScreen(*box, ScreenTwips(this));
+    m_wantedFrame =
+        QRect(pixels(b.left, tpp), pixels(b.top, tpp), pixels(b.width, tpp), pixels(b.height, tpp));
+    applyWantedFrame();
+    if (windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+void frmList::applyWantedFrame()
+{
+    if (!m_wantedFrame)
+        return;
+    const QRect client = m_wantedFrame->marginsRemoved(frameBorders(this, mainWindow()));
+    setGeometry(client.left(), client.top(), std::max(1, client.width()), std::max(1, client.height()));
 }
 
 void frmList::cmdOK_Click()
@@ -144,6 +181,12 @@ void frmList::Unload(bool confirmed)
 
 bool frmList::eventFilter(QObject *watched, QEvent *event)
 {
+    // Framed and mapped by the window manager: the frame's borders are known now.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_wantedFrame &&
+        windowHandle()->isExposed()) {
+        applyWantedFrame();
+        m_wantedFrame.reset();
+    }
     if (watched == lstItems && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -6,8 +6,14 @@
 //
 // With an entry screen open (gEntryScreenOpen), the answer sent is also left in gListAnswer,
 // which the dispatcher hands to the current entry field; cancelling leaves gListAnswer empty.
+//
+// The host's geometry places the window's frame, title bar and borders included, as the main
+// window's own geometry does.
 
 #include "PromptDialog.h"
+
+#include <QRect>
+#include <optional>
 
 class QListWidget;
 class QPushButton;
@@ -39,7 +45,12 @@ protected:
 
 private:
     void place();
+    // Puts the frame at m_wantedFrame, with the frame's borders as well known as they are now.
+    void applyWantedFrame();
 
     QString m_geometry;
     bool m_placed = false;
+    // The host's placement, in pixels, of the whole window (frame included); kept until the window
+    // manager has framed the window, when it is applied again with the frame's real borders.
+    std::optional<QRect> m_wantedFrame;
 };

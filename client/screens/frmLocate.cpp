@@ -30,12 +30,15 @@ QString upperTrimmed(QLineEdit *box)
 
 frmLocate::RecordReader frmLocate::HostReader()
 {
-    return [](const QString &file, const QString &key, QString *record) {
-        ReadRecord(file, key);
-        if (gReadFailed)
-            return false;
-        *record = gReadResult;
-        return true;
+    return [](const QString &file, const QString &key, QString *text) {
+        if (ReadRecord(file, key)) {
+            *text = gReadResult;
+            return ReadOutcome::Found;
+        }
+        if (ReadAnsweredWithError())
+            return ReadOutcome::NotOnHost;
+        *text = RequestFailure();
+        return ReadOutcome::NoAnswer;
     };
 }
 
@@ -88,6 +91,7 @@ frmLocate::frmLocate(RecordReader reader, QWidget *parent) : PromptDialog(parent
     connect(cmdExit, &QPushButton::clicked, this, &frmLocate::cmdExit_Click);
     connect(txtLocWord, &QLineEdit::returnPressed, this, &frmLocate::cmdOK_Click);
     connect(txtLimiter, &QLineEdit::returnPressed, this, &frmLocate::cmdContinue_Click);
+    EnterPressesFocusedButton();
 
     // Load.
     cmdContinue->hide();
@@ -133,6 +137,11 @@ void frmLocate::message(const QString &text)
     lblFound->show();
 }
 
+void frmLocate::noAnswer(const QString &why)
+{
+    message(why.isEmpty() ? QStringLiteral("The host did not answer.") : why);
+}
+
 void frmLocate::cmdOK_Click()
 {
     // The reads wait for the host with the dialog live: a second OK meanwhile is ignored.
@@ -146,21 +155,29 @@ void frmLocate::cmdOK_Click()
         return;
     }
     QString locatorItem, indexRecord;
-    bool haveLocator = false, haveIndex = false;
+    ReadOutcome locator = ReadOutcome::NoAnswer, index = ReadOutcome::NoAnswer;
     {
         m_searching = true;
-        haveLocator = m_read(QStringLiteral("LOCATOR"), gLocatorId, &locatorItem);
-        if (haveLocator)
-            haveIndex = m_read(ExtractValue(locatorItem, 2, 0, 0), word, &indexRecord);
+        locator = m_read(QStringLiteral("LOCATOR"), gLocatorId, &locatorItem);
+        if (locator == ReadOutcome::Found)
+            index = m_read(ExtractValue(locatorItem, 2, 0, 0), word, &indexRecord);
         m_searching = false;
     }
     if (Finished())
         return;
-    if (!haveLocator) {
+    if (locator == ReadOutcome::NoAnswer) {
+        noAnswer(locatorItem);
+        return;
+    }
+    if (locator == ReadOutcome::NotOnHost) {
         message(QStringLiteral("Locator file ") + gLocatorId + QStringLiteral(" is invalid!"));
         return;
     }
-    if (!haveIndex) {
+    if (index == ReadOutcome::NoAnswer) {
+        noAnswer(indexRecord);
+        return;
+    }
+    if (index == ReadOutcome::NotOnHost) {
         message(QStringLiteral("No records found"));
         return;
     }

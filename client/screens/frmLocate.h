@@ -4,7 +4,8 @@
 // index (attribute 1 of the index record holds the keys, one per value), and, when the index holds
 // more than eight keys for the word, asks for a search limiter as well. It hands the word and the
 // limiter back in gLocatorWord and gLocatorLimiter (both upper-cased and trimmed); a dialog that
-// is left any other way leaves both empty. It never writes to the host itself.
+// is left any other way leaves both empty. It never writes to the host itself. A read that gets
+// no answer (a lost connection) is said as such, never taken for the host's "not found".
 
 #include "PromptDialog.h"
 #include <functional>
@@ -17,8 +18,11 @@ class frmLocate : public PromptDialog
 {
     Q_OBJECT
 public:
-    // How a host record is read: true with the record, false when the read failed.
-    using RecordReader = std::function<bool(const QString &file, const QString &key, QString *record)>;
+    // What a read of a host record came to: the record (in *text), the host's answer that there
+    // is no such record, or no answer at all (the connection is lost, the request could not be
+    // sent; *text says why).
+    enum class ReadOutcome { Found, NotOnHost, NoAnswer };
+    using RecordReader = std::function<ReadOutcome(const QString &file, const QString &key, QString *text)>;
     // The reader through the host requests (ReadRecord).
     static RecordReader HostReader();
 
@@ -53,6 +57,8 @@ protected:
 
 private:
     void message(const QString &text);
+    // A read without an answer: why, in place of the host's "not found" messages.
+    void noAnswer(const QString &why);
 
     RecordReader m_read;
     bool m_centred = false;

@@ -2,6 +2,7 @@
 
 #include "MenuGlobals.h"
 #include "PromptAnswer.h"
+#include "UiServices.h"
 #include "Utilities.h"
 #include "mdiMain.h"
 
@@ -10,6 +11,36 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+// The characters of text that a password line cannot carry, each once.
+QString refusedIn(const QString &text)
+{
+    QString refused;
+    for (const QChar c : text) {
+        const bool bad = c.unicode() > 0xFF || c == QChar(13) || c == QChar(10) ||
+                         (!gMagic.isEmpty() && gMagic.contains(c));
+        if (bad && !refused.contains(c))
+            refused += c;
+    }
+    return refused;
+}
+
+// Refused characters named for the message: printable ones quoted, the others by their code.
+QString named(const QString &refused)
+{
+    QStringList parts;
+    for (const QChar c : refused)
+        parts << (c.unicode() < 32 || (c.unicode() >= 127 && c.unicode() < 160)
+                      ? QStringLiteral("character %1").arg(c.unicode())
+                      : QStringLiteral("\"%1\"").arg(c));
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
 
 frmPassword::frmPassword(const QString &message, QWidget *parent) : PromptDialog(parent)
 {
@@ -29,10 +60,12 @@ frmPassword::frmPassword(const QString &message, QWidget *parent) : PromptDialog
     lblPgm->setTextFormat(Qt::PlainText);
     cmdOK = new QPushButton(tr("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    // OK is the default (Enter in the box presses it); a focused Exit takes the default over
+    // while it has the focus, so that the window shows which button Enter presses.
     cmdOK->setDefault(true);
     cmdExit = new QPushButton(tr("&Exit"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setAutoDefault(false);
+    cmdExit->setAutoDefault(true);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);
@@ -48,6 +81,12 @@ frmPassword::frmPassword(const QString &message, QWidget *parent) : PromptDialog
 
     connect(cmdOK, &QPushButton::clicked, this, &frmPassword::cmdOK_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmPassword::cmdExit_Click);
+    connect(txtPwd, &QLineEdit::textEdited, this, &frmPassword::refuseCharacters);
+    connect(txtPwd, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (refusedIn(text).isEmpty())
+            m_accepted = text;
+    });
+    EnterPressesFocusedButton();
 
     // Load.
     lblPgm->setText(Field(message, gFS, 2));
@@ -69,6 +108,20 @@ void frmPassword::showEvent(QShowEvent *event)
         m_centred = true;
         CenterForm(&mdiMain::instance(), this);
     }
+}
+
+void frmPassword::refuseCharacters()
+{
+    const QString text = txtPwd->text();
+    const QString refused = refusedIn(text);
+    if (refused.isEmpty())
+        return;
+    const int cursor = std::max(0, txtPwd->cursorPosition() - int(text.size() - m_accepted.size()));
+    txtPwd->setText(m_accepted);
+    txtPwd->setCursorPosition(std::min(cursor, int(m_accepted.size())));
+    services::MsgBox(QStringLiteral("The password cannot hold ") + named(refused) +
+                         QStringLiteral(": the host cannot take it."),
+                     services::MsgButtons::Ok, services::MsgIcon::Warning, QStringLiteral("Invalid Entry"));
 }
 
 void frmPassword::cmdOK_Click()

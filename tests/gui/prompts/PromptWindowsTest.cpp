@@ -25,8 +25,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QApplication>
+#include <QClipboard>
 #include <QMdiArea>
 #include <map>
 
@@ -201,6 +203,37 @@ TEST_F(PromptWindows, EveryWayOfClosingThePasswordSendsExactlyOneLine)
     }
 }
 
+// Pasted text the password line cannot carry is refused whole, with a message: a carriage return
+// or line feed would end the line early and type the rest into whatever the host asks next.
+TEST_F(PromptWindows, PastedPasswordWithALineEndOrTheFrameCharacterIsRefused)
+{
+    const struct {
+        const char *name;
+        QString pasted;
+        const char *said; // what the message names
+    } rows[] = {
+        {"carriage return", QStringLiteral("ab\rcd"), "character 13"},
+        {"line feed", QStringLiteral("ab\ncd"), "character 10"},
+        {"frame character", QStringLiteral("ab") + QChar(127), "character 127"},
+        {"beyond Latin-1", QStringLiteral("ab\u20accd"), "\"\u20ac\""},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        host.sent.clear();
+        ui.boxes.clear();
+        frmPassword w(msg("~GETPASSWORD~{FS}PAYROLL"));
+        w.show();
+        QTest::keyClicks(w.txtPwd, QStringLiteral("pw"));
+        QApplication::clipboard()->setText(r.pasted);
+        QTest::keyClick(w.txtPwd, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(w.txtPwd->text(), "pw");
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_TRUE(ui.boxes[0].text.contains(QString::fromUtf8(r.said))) << ui.boxes[0].text.toStdString();
+        QTest::keyClick(w.txtPwd, Qt::Key_Return);
+        EXPECT_EQ(sent(), QStringList{"pw{CR}"});
+    }
+}
+
 // ---- locator ---------------------------------------------------------------------------------
 
 class Locator : public PromptWindows
@@ -221,9 +254,9 @@ protected:
             reads << file + QLatin1Char(' ') + key;
             const auto it = records.find({file, key});
             if (it == records.end())
-                return false;
+                return frmLocate::ReadOutcome::NotOnHost;
             *record = it->second;
-            return true;
+            return frmLocate::ReadOutcome::Found;
         };
     }
     std::map<std::pair<QString, QString>, QString> records;
@@ -324,6 +357,60 @@ TEST_F(Locator, ReadsGoToTheHostAndTheRequestCarriesWordAndLimiter)
     EXPECT_TRUE(frmLocate::Locate(QStringLiteral("CUSTNAME")));
     EXPECT_EQ(answered, 2);
     EXPECT_EQ(sent().last(), "{M}SYLOCATR{FS}CUSTNAME{FS}JONES{FS}J1{M}{CR}");
+}
+
+// The reads through the host: its error answers give the dialog's own messages, a connection that
+// is lost (while a read waits, or before it) is said to be lost, and the dialog can still be left.
+TEST_F(Locator, ALostConnectionIsSaidToBeLostNotTakenForTheHostsAnswer)
+{
+    const QString lost = QStringLiteral("The connection to the host closed before the host answered.");
+    const QString none = QStringLiteral("There is no connection to the host.");
+    const struct {
+        const char *name;
+        const char *dropAt;  // the read at which the host drops the connection, or nullptr
+        const char *locator; // the host's answer to the locator read (without frame characters)
+        const char *index;   // the host's answer to the index read
+        QString found;
+    } rows[] = {
+        {"no such locator on the host", nullptr, "~ERRORMSG~{FS}CUSTNAME not on file", "",
+         "Locator file CUSTNAME is invalid!"},
+        {"no such word in the index", nullptr, "Customers by name{AM}NAMEINDEX",
+         "~ERRORMSG~{FS}JONES not on file", "No records found"},
+        {"lost at the locator read", "LOCATOR", "", "", lost},
+        {"lost at the index read", "NAMEINDEX", "Customers by name{AM}NAMEINDEX", "", lost},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        host.sent.clear();
+        channel.Connected();
+        host.onLine = [&](const QString &line) {
+            const QString l = readable(line);
+            if (r.dropAt && l.contains(QStringLiteral("READ{FS}%1{FS}").arg(QString::fromLatin1(r.dropAt))))
+                QMetaObject::invokeMethod(
+                    &channel, [this] { channel.ConnectionLost(); }, Qt::QueuedConnection);
+            else if (l.contains("READ{FS}LOCATOR{FS}"))
+                channel.Receive(H("{M}") + H(r.locator) + H("{M}"));
+            else if (l.contains("READ{FS}NAMEINDEX{FS}"))
+                channel.Receive(H("{M}") + H(r.index) + H("{M}"));
+        };
+        frmLocate w;
+        w.show();
+        w.txtLocWord->setText(QStringLiteral("jones"));
+        w.cmdOK->click();
+        EXPECT_EQ(w.lblFound->text(), r.found);
+        EXPECT_TRUE(w.isVisible());
+        if (r.dropAt) {
+            // Searching again finds the connection gone at once.
+            const qsizetype before = host.sent.size();
+            w.cmdOK->click();
+            EXPECT_EQ(w.lblFound->text(), none);
+            EXPECT_EQ(host.sent.size(), before) << "nothing more was sent";
+        }
+        EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+        w.cmdExit->click();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(gLocatorWord.isEmpty());
+    }
 }
 
 // ---- help text -------------------------------------------------------------------------------
@@ -459,6 +546,27 @@ TEST_F(HelpWindow, TheTerminalsUnloadClosesItByTheRules)
     EXPECT_EQ(frmHelpText::loaded(), nullptr);
     EXPECT_EQ(gHelpLoaded, 0);
     EXPECT_EQ(sent(), QStringList{"{CR}"});
+}
+
+// What the host sent comes back byte for byte: a non-breaking space (0xA0) stays one, in the line
+// the user edited and in the lines the user never touched.
+TEST_F(HelpWindow, SavingKeepsEveryByteTheHostSent)
+{
+    answerStores("OK");
+    frmHelpText::ShowModeless(
+        H("~FIELDHELP~{FS}TERMS{FS}AR.CUST{FS}Terms{AM}{AM}{AM}{AM}{AM}{AM}{AM}{AM}{AM}{AM}"
+          "Net\xa0"
+          "30 days{VM}Due\xa0on receipt{VM}\xa0\xa0indented"));
+    frmHelpText *w = frmHelpText::loaded();
+    ASSERT_NE(w, nullptr);
+    QTextCursor end = w->txtHelp->textCursor();
+    end.movePosition(QTextCursor::End);
+    w->txtHelp->setTextCursor(end);
+    QTest::keyClicks(w->txtHelp, QStringLiteral(" now"));
+    w->cmdSave->click();
+    EXPECT_EQ(sent(), QStringList{readable(H("{M}WRITEHELP{FS}TERMS{FS}Net\xa0"
+                                             "30 days{SVM}Due\xa0on receipt{SVM}"
+                                             "\xa0\xa0indented now{FS}70{FS}{SVM}{M}{CR}"))});
 }
 
 // ---- image -----------------------------------------------------------------------------------

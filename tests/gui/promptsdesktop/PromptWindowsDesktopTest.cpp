@@ -2,8 +2,12 @@
 // X server, menus reached from the main window's menu bar, focus moved by the window manager.
 
 #include "ImageView.h"
+#include "PickList.h"
 #include "RealDesktop.h"
 #include "RequestFakes.h"
+#include "UiServices.h"
+#include "Utilities.h"
+#include "WindowTwips.h"
 #include "frmHelpText.h"
 #include "frmImage.h"
 #include "frmList.h"
@@ -16,10 +20,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <functional>
 #include <map>
+#include <memory>
 
 using requesttest::H;
 
@@ -94,6 +102,126 @@ TEST_F(PromptsOnTheDesktop, PasswordTypedAndEntered)
     EXPECT_TRUE(w.txtPwd->text().isEmpty());
 }
 
+// Enter goes to the button that has the focus, in every prompt window: moved to Exit or Cancel,
+// the user sends nothing but the bare return, whatever was typed or selected.
+TEST_F(PromptsOnTheDesktop, EnterOnAFocusedButtonPressesThatButton)
+{
+    REQUIRE_REAL_DESKTOP();
+    gListFirstWord = true;
+    const QString list = H("~LISTBOX~{FS}Payment terms{FS}300,400,0,0{FS}NET30  Net 30 days{FS}NET60  Net 60 days");
+    // The host knows the locator and has two keys for JONES.
+    host.onLine = [this](const QString &line) {
+        if (line.contains(H("READ{FS}LOCATOR{FS}CUSTNAME")))
+            channel.Receive(H("{M}Customer name{AM}NAMEINDEX{M}"));
+        else if (line.contains(H("READ{FS}NAMEINDEX{FS}JONES")))
+            channel.Receive(H("{M}J1{VM}J2{M}"));
+    };
+    gLocatorId = QStringLiteral("CUSTNAME");
+    const QString readLocator = H("{M}READ{FS}LOCATOR{FS}CUSTNAME{M}{CR}");
+    const QString readIndex = H("{M}READ{FS}NAMEINDEX{FS}JONES{M}{CR}");
+    const QString pickSecond = QStringLiteral("click"); // the list: its second line chosen with the mouse
+    const struct {
+        const char *name;
+        std::function<PromptDialog *()> open;
+        QString before;   // typed into the window first, or pickSecond
+        int tabs;         // Tab presses that take the focus to the button
+        const char *button;
+        QStringList sent; // what the host received
+        bool stays;       // the window is still open afterwards
+    } rows[] = {
+        {"password, Exit", [&] { return new frmPassword(H("~GETPASSWORD~{FS}PAYROLL"), &mdiMain::instance()); },
+         QStringLiteral("pw42"), 2, "cmdExit", {QStringLiteral("\r")}, false},
+        {"password, OK", [&] { return new frmPassword(H("~GETPASSWORD~{FS}PAYROLL"), &mdiMain::instance()); },
+         QStringLiteral("pw42"), 1, "cmdOK", {QStringLiteral("pw42\r")}, false},
+        {"list, Cancel", [&] { return new frmList(list, &mdiMain::instance()); }, pickSecond, 2, "cmdExit",
+         {QStringLiteral("\r")}, false},
+        {"list, OK", [&] { return new frmList(list, &mdiMain::instance()); }, pickSecond, 1, "cmdOK",
+         {QStringLiteral("NET60\r")}, false},
+        {"locator, Exit", [&] { return new frmLocate(frmLocate::HostReader(), &mdiMain::instance()); },
+         QStringLiteral("jones"), 2, "cmdExit", {}, false},
+        {"locator, OK", [&] { return new frmLocate(frmLocate::HostReader(), &mdiMain::instance()); },
+         QStringLiteral("jones"), 1, "cmdOK", {readLocator, readIndex}, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        host.sent.clear();
+        gLocatorWord = QStringLiteral("stale");
+        std::unique_ptr<PromptDialog> w(r.open());
+        ASSERT_TRUE(desktop::ShowActive(w.get()));
+        if (r.before == pickSecond) {
+            auto *lst = w->findChild<QListWidget *>(QStringLiteral("lstItems"));
+            desktop::Click(lst->viewport(), lst->visualItemRect(lst->item(1)).center());
+        } else {
+            desktop::Type(r.before);
+        }
+        for (int i = 0; i < r.tabs; ++i)
+            desktop::Keys(QStringLiteral("Tab"));
+        auto *button = w->findChild<QPushButton *>(QString::fromLatin1(r.button));
+        ASSERT_TRUE(desktop::WaitFor([button] { return button->hasFocus(); }))
+            << "focus on " << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+        desktop::Screenshot(QStringLiteral("prompt-enter-") + QString::fromLatin1(r.name).replace(QLatin1String(", "), QLatin1String("-")));
+        desktop::Keys(QStringLiteral("Return"));
+        EXPECT_TRUE(desktop::WaitFor([&] { return w->isVisible() == r.stays; }));
+        EXPECT_EQ(host.sent, r.sent);
+    }
+    EXPECT_EQ(gLocatorWord, "JONES") << "the locator's OK searched and returned the word";
+}
+
+// A password character the host cannot take is refused as it is typed, with a message answered
+// like any other; what was typed before it stays, and the host gets the password without it.
+TEST_F(PromptsOnTheDesktop, PasswordRefusesACharacterOutsideLatin1AsItIsTyped)
+{
+    REQUIRE_REAL_DESKTOP();
+    services::setUi(nullptr); // the program's own message box, answered with a key
+    frmPassword w(H("~GETPASSWORD~{FS}PAYROLL"), &mdiMain::instance());
+    ASSERT_TRUE(desktop::ShowActive(&w));
+    desktop::Type(QStringLiteral("pw"));
+    QString said;
+    desktop::WhenModal<QMessageBox>([&](QMessageBox *box) {
+        said = box->text();
+        desktop::Screenshot(QStringLiteral("prompt-password-refused"));
+        desktop::Keys(QStringLiteral("Return"));
+    });
+    desktop::Type(QString(QChar(0x20AC)));
+    ASSERT_TRUE(desktop::WaitFor([&] { return !said.isEmpty() && w.isActiveWindow(); })) << "no message";
+    EXPECT_TRUE(said.contains(QChar(0x20AC))) << said.toStdString();
+    EXPECT_EQ(w.txtPwd->text(), "pw");
+    EXPECT_TRUE(w.txtPwd->hasFocus());
+    desktop::Type(QStringLiteral("42\xe9"));
+    desktop::Keys(QStringLiteral("Return"));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(host.sent, QStringList{QStringLiteral("pw42\xe9\r")}) << "Latin-1 letters are taken";
+    services::setUi(&ui);
+}
+
+// Placed by its frame: the host's geometry 00,00,00,00 puts the window's outer edge 610 twips
+// below the main window's, below its menu bar, reaching the main window's other edges.
+TEST_F(PromptsOnTheDesktop, ListIsPlacedByItsFrameBelowTheMainWindowsMenuBar)
+{
+    REQUIRE_REAL_DESKTOP();
+    mdiMain &main = mdiMain::instance();
+    ASSERT_TRUE(desktop::ShowActive(&main));
+    ASSERT_TRUE(desktop::WaitFor([&] { return main.frameGeometry() != main.geometry(); })) << "no frame";
+    frmList w(H("~LISTBOX~{FS}Customers{FS}00,00,00,00{FS}1234 Smith{FS}5678 Jones"), &main);
+    ASSERT_TRUE(desktop::ShowActive(&w));
+    const double tpp = TwipsPerPixel(&w);
+    const TwipBox m = FrameTwips(&main);
+    const TwipBox want{m.top + 610, m.left, m.width, m.height - 610};
+    auto placed = [&] {
+        const TwipBox b = FrameTwips(&w);
+        return std::abs(b.top - want.top) <= 2 * tpp && std::abs(b.left - want.left) <= 2 * tpp &&
+               std::abs(b.width - want.width) <= 2 * tpp && std::abs(b.height - want.height) <= 2 * tpp;
+    };
+    const bool settled = desktop::WaitFor(placed);
+    desktop::Screenshot(QStringLiteral("prompt-list-frame"));
+    const TwipBox b = FrameTwips(&w);
+    EXPECT_TRUE(settled) << "frame " << b.top << "," << b.left << " " << b.width << "x" << b.height << " want "
+                         << want.top << "," << want.left << " " << want.width << "x" << want.height;
+    const int menuBottom = main.menuBar()->mapToGlobal(QPoint(0, main.menuBar()->height())).y();
+    EXPECT_GE(w.frameGeometry().top(), menuBottom) << "the list covers the main window's menu bar";
+    w.reject();
+}
+
 TEST_F(PromptsOnTheDesktop, LocatorAsksForTheLimiterAndTheFocusMovesThere)
 {
     REQUIRE_REAL_DESKTOP();
@@ -106,9 +234,9 @@ TEST_F(PromptsOnTheDesktop, LocatorAsksForTheLimiterAndTheFocusMovesThere)
         [&](const QString &file, const QString &key, QString *record) {
             const auto it = records.find(file + QLatin1Char(' ') + key);
             if (it == records.end())
-                return false;
+                return frmLocate::ReadOutcome::NotOnHost;
             *record = it->second;
-            return true;
+            return frmLocate::ReadOutcome::Found;
         },
         &mdiMain::instance());
     ASSERT_TRUE(desktop::ShowActive(&w));

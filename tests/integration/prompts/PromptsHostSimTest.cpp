@@ -103,6 +103,7 @@ protected:
                const QByteArray &user = "alice", const QByteArray &password = "secret")
     {
         QStringList args{QStringLiteral("--data"), QDir(testsupport::sourceDir()).filePath(QString::fromLatin1(data))};
+        args << simOptions;
         if (!scenario.isEmpty()) {
             const QString script = work.filePath(QStringLiteral("scenario.txt"));
             ASSERT_TRUE(testsupport::writeFile(script, scenario));
@@ -149,6 +150,7 @@ protected:
     }
 
     QTemporaryDir work;
+    QStringList simOptions; // more options of the simulator, given before start()
     std::unique_ptr<HostSim> sim;
     services::ScriptedUi ui;
     EntryFake entry;
@@ -229,6 +231,27 @@ TEST_F(PromptsAgainstHostSim, LocatorSearchWithMoreThanEightKeys)
     EXPECT_EQ(offered, QStringList({"J1", "J10"}));
     EXPECT_EQ(gListAnswer, "J10");
     EXPECT_TRUE(sim->waitForTranscript(QStringLiteral("S1 < data J10<13>"), kStepMs)) << sim->transcript().toStdString();
+}
+
+TEST_F(PromptsAgainstHostSim, LocatorSaysTheConnectionIsLostWhenTheHostDropsIt)
+{
+    simOptions = QStringList{QStringLiteral("--drop-on"), QStringLiteral("READ")};
+    ASSERT_NO_FATAL_FAILURE(start());
+    QString found;
+    bool stayed = false;
+    whenShown<frmLocate>([&](frmLocate *w) {
+        w->txtLocWord->setText(QStringLiteral("jones"));
+        w->cmdOK->click(); // the host closes the connection instead of answering
+        found = w->lblFound->text();
+        stayed = w->isVisible();
+        w->cmdExit->click();
+    });
+    EXPECT_FALSE(frmLocate::Locate(QStringLiteral("CUSTNAME")));
+    EXPECT_EQ(found.toStdString(), "The connection to the host closed before the host answered.");
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(gLocatorWord.isEmpty());
+    EXPECT_TRUE(sim->transcript().contains(QStringLiteral("dropped on request READ")))
+        << sim->transcript().toStdString();
 }
 
 TEST_F(PromptsAgainstHostSim, HelpTextEditedAndStored)

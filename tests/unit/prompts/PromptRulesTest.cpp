@@ -34,6 +34,8 @@ TEST_F(PromptRules, ListMessageGivesCaptionTrimmedGeometryAndLinesCutAtTheirFirs
     // Only three fields: an empty list; no geometry field at all reads as empty.
     EXPECT_TRUE(ParsePickList(msg({"~LISTBOXF~", "Empty", "0,0,0,0"})).lines.isEmpty());
     EXPECT_TRUE(ParsePickList(QStringLiteral("~LISTBOX~")).geometry.isEmpty());
+    // A separator at the end opens one more, empty, line.
+    EXPECT_EQ(ParsePickList(msg({"~LISTBOX~", "T", "0,0,0,0", "a"}) + gFS).lines, QStringList({"a", ""}));
 }
 
 TEST_F(PromptRules, ListGeometryRelativeToTheMainWindow)
