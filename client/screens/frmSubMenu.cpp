@@ -1,5 +1,6 @@
 #include "frmSubMenu.h"
 
+#include "DocumentActivation.h"
 #include "HostChannel.h"
 #include "HostRequests.h"
 #include "HostStates.h"
@@ -16,6 +17,7 @@
 #include "frmTelnet.h"
 #include "mdiMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -79,7 +81,10 @@ QPixmap PaintIcon(const QString &key)
 }
 
 // Host text as a caption: an ampersand is a character, not a mnemonic.
-QString Caption(const QString &host) { return QString(host).replace(QLatin1Char('&'), QLatin1String("&&")); }
+QString Caption(const QString &host)
+{
+    return QString(host).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
 
 } // namespace
 
@@ -90,7 +95,10 @@ frmSubMenu &frmSubMenu::instance()
     return *s_instance;
 }
 
-bool frmSubMenu::isLoaded() { return s_instance != nullptr; }
+bool frmSubMenu::isLoaded()
+{
+    return s_instance != nullptr;
+}
 
 void frmSubMenu::unload()
 {
@@ -269,7 +277,8 @@ void frmSubMenu::buildMenus()
     mnuOptions->addSeparator()->setObjectName(QStringLiteral("mnuSep2"));
     mnuOptExport = item(mnuOptions, "mnuOptExport", tr("&Export Parameters"),
                         [] { RunDocumentOp(documentWindows().ShowExportParameters, "Export Parameters"); });
-    mnuOptCapOff = item(mnuOptions, "mnuOptCapOff", tr("&Force Capture OFF"), [this] { mnuOptCapOff_Click(); });
+    mnuOptCapOff =
+        item(mnuOptions, "mnuOptCapOff", tr("&Force Capture OFF"), [this] { mnuOptCapOff_Click(); });
 
     mnuBookMark = new QAction(tr("&Bookmarks"), this);
     mnuBookMark->setObjectName(QStringLiteral("mnuBookMark"));
@@ -290,9 +299,11 @@ void frmSubMenu::buildMenus()
 QList<QAction *> frmSubMenu::MenuBarActions() const
 {
     // An entry screen open over the menu is what the user works in.
-    if (frmEntry *entry = frmEntry::instance(); entry && entry->isVisible() && entry->parentWidget() == parentWidget())
+    if (frmEntry *entry = frmEntry::instance();
+        entry && entry->isVisible() && entry->parentWidget() == parentWidget())
         return entry->MenuBarActions();
-    return {mnuSession->menuAction(), mnuOptions->menuAction(), mnuBookMark, mnuLogoff, mnuHelp->menuAction()};
+    return {mnuSession->menuAction(), mnuOptions->menuAction(), mnuBookMark, mnuLogoff,
+            mnuHelp->menuAction()};
 }
 
 // ---- building and placing -------------------------------------------------------------------------
@@ -307,8 +318,8 @@ void frmSubMenu::BuildMenu()
 
     const ParsedMenu menu = ParseMenu(gMenuText, gMenuCodes);
     if (menu.hasTitle)
-        mdiMain::instance().setWindowTitle(gMainCaption + QStringLiteral(" - ") + menu.title + QStringLiteral(" - ") +
-                                           gHostName);
+        mdiMain::instance().setWindowTitle(gMainCaption + QStringLiteral(" - ") + menu.title +
+                                           QStringLiteral(" - ") + gHostName);
     bool tooManyTabs = false;
     const QList<MenuTab> tabs = MenuTabs(menu, &tooManyTabs);
 
@@ -358,13 +369,15 @@ void frmSubMenu::LayoutMenuForm()
         entryScreen().Place();
 }
 
-void frmSubMenu::ShowModeless()
+bool frmSubMenu::ShowModeless()
 {
-    m_subWindow->show();
     show();
     mdiMain &main = mdiMain::instance();
-    main.mdiArea->setActiveSubWindow(m_subWindow);
+    // The host sends its menu again after every option: a window that the option opened in front
+    // (a report viewer, say) stays there, with the menu next in line behind it.
+    const bool front = main.Activation().ShowBehindFront(m_subWindow);
     main.UpdateMenuBar();
+    return front;
 }
 
 void frmSubMenu::HideWindow()
@@ -373,11 +386,21 @@ void frmSubMenu::HideWindow()
     mdiMain::instance().UpdateMenuBar();
 }
 
-void frmSubMenu::SetWho(const QString &who) { lblWho->setText(who); }
+void frmSubMenu::SetWho(const QString &who)
+{
+    lblWho->setText(who);
+}
 
 void frmSubMenu::TakeFocus()
 {
     gActiveWindow = QStringLiteral("MENU");
+    // An entry screen open over the menu is what the user works in: it keeps its control.
+    if (frmEntry *entry = frmEntry::instance();
+        entry && entry->isVisible() && entry->parentWidget() == m_subWindow) {
+        if (!entry->isAncestorOf(QApplication::focusWidget()))
+            entry->setFocus();
+        return;
+    }
     if (tabMenu->isVisible())
         lstOptions[tabMenu->currentIndex()]->setFocus();
 }
@@ -455,7 +478,10 @@ void frmSubMenu::sendLine(const QString &text)
         channel->SendToHost(text + gCR);
 }
 
-void frmSubMenu::cmdBack_Click() { sendLine(QStringLiteral("E")); }
+void frmSubMenu::cmdBack_Click()
+{
+    sendLine(QStringLiteral("E"));
+}
 
 void frmSubMenu::cmdTcl_Click()
 {
@@ -476,7 +502,8 @@ void frmSubMenu::cmdHelp_Click()
 void frmSubMenu::cmdLogoff_Click()
 {
     if (services::MsgBox(QStringLiteral("Are you sure you want to log off?"), services::MsgButtons::YesNo,
-                         services::MsgIcon::None, QStringLiteral("Veltrane Menus")) != services::MsgResult::Yes)
+                         services::MsgIcon::None,
+                         QStringLiteral("Veltrane Menus")) != services::MsgResult::Yes)
         return;
     if (gTerminalLoaded == 1 && frmTelnet::isLoaded())
         frmTelnet::instance().SendOff();
@@ -519,9 +546,10 @@ public:
         if (!frmSubMenu::isLoaded())
             return;
         frmSubMenu &menu = frmSubMenu::instance();
-        menu.ShowModeless();
+        const bool front = menu.ShowModeless();
         menu.SetWho(who);
-        menu.TakeFocus();
+        if (front)
+            menu.TakeFocus();
     }
     void HideMenu() override
     {

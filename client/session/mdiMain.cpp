@@ -1,6 +1,7 @@
 #include "mdiMain.h"
 
 #include "CommandStrings.h"
+#include "DocumentActivation.h"
 #include "DocumentWindows.h"
 #include "HostWindows.h"
 #include "MenuGlobals.h"
@@ -12,14 +13,14 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QPointer>
 #include <QFrame>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 mdiMain *mdiMain::s_instance = nullptr;
@@ -43,7 +44,8 @@ QRect ButtonDesign(int i)
 
 bool ConfirmExit()
 {
-    return services::MsgBox(QStringLiteral("Exit the system?"), services::MsgButtons::YesNo, services::MsgIcon::None,
+    return services::MsgBox(QStringLiteral("Exit the system?"), services::MsgButtons::YesNo,
+                            services::MsgIcon::None,
                             QStringLiteral("Confirm Exit")) == services::MsgResult::Yes;
 }
 
@@ -56,7 +58,10 @@ mdiMain &mdiMain::instance()
     return *s_instance;
 }
 
-bool mdiMain::exists() { return s_instance != nullptr; }
+bool mdiMain::exists()
+{
+    return s_instance != nullptr;
+}
 
 void mdiMain::unload()
 {
@@ -111,6 +116,7 @@ mdiMain::mdiMain()
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
     menuBar()->addAction(mnuExit);
     connect(mnuExit, &QAction::triggered, this, &mdiMain::mnuExit_Click);
+    m_activation = new DocumentActivation(this, mdiArea);
     connect(mdiArea, &QMdiArea::subWindowActivated, this, &mdiMain::UpdateMenuBar);
     mdiArea->viewport()->installEventFilter(this);
 
@@ -127,18 +133,38 @@ mdiMain::~mdiMain()
     // Document windows still open are destroyed with the area; their activation changes must not
     // reach a main window that is half gone.
     disconnect(mdiArea, nullptr, this, nullptr);
+    delete m_activation;
+    m_activation = nullptr;
     if (s_instance == this)
         s_instance = nullptr;
 }
 
-double mdiMain::twipsPerPixel() const { return TwipsPerPixel(this); }
+double mdiMain::twipsPerPixel() const
+{
+    return TwipsPerPixel(this);
+}
 
-QRect mdiMain::wantedFrame() const { return m_wantedFrame ? *m_wantedFrame : frameGeometry(); }
+QRect mdiMain::wantedFrame() const
+{
+    return m_wantedFrame ? *m_wantedFrame : frameGeometry();
+}
 
-int mdiMain::TopTwips() const { return int(std::lround(wantedFrame().top() * twipsPerPixel())); }
-int mdiMain::LeftTwips() const { return int(std::lround(wantedFrame().left() * twipsPerPixel())); }
-int mdiMain::WidthTwips() const { return int(std::lround(wantedFrame().width() * twipsPerPixel())); }
-int mdiMain::HeightTwips() const { return int(std::lround(wantedFrame().height() * twipsPerPixel())); }
+int mdiMain::TopTwips() const
+{
+    return int(std::lround(wantedFrame().top() * twipsPerPixel()));
+}
+int mdiMain::LeftTwips() const
+{
+    return int(std::lround(wantedFrame().left() * twipsPerPixel()));
+}
+int mdiMain::WidthTwips() const
+{
+    return int(std::lround(wantedFrame().width() * twipsPerPixel()));
+}
+int mdiMain::HeightTwips() const
+{
+    return int(std::lround(wantedFrame().height() * twipsPerPixel()));
+}
 
 void mdiMain::SetTopTwips(int twips)
 {
@@ -210,7 +236,8 @@ void mdiMain::layoutButtons()
 bool mdiMain::eventFilter(QObject *watched, QEvent *event)
 {
     // The window manager has framed and mapped the window: the frame is known now.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && m_wantedFrame && windowHandle()->isExposed()) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_wantedFrame &&
+        windowHandle()->isExposed()) {
         applyWantedFrame();
         m_wantedFrame.reset();
     }
@@ -230,7 +257,10 @@ bool mdiMain::eventFilter(QObject *watched, QEvent *event)
 void mdiMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // Activate: coming back from a message box, a dialog or another program gives the focus back
+    // where it was; only a move from another window of the program runs the rule.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_activation &&
+        m_activation->MainWindowActivated())
         focusTerminalIfActive();
 }
 
@@ -328,7 +358,8 @@ void Logoff()
         }
         // The host ignored "OFF": without this way out the window could never be closed.
         if (services::MsgBox(QStringLiteral("The host has not ended the session.\nDisconnect anyway?"),
-                             services::MsgButtons::YesNo, services::MsgIcon::Question) != services::MsgResult::Yes)
+                             services::MsgButtons::YesNo,
+                             services::MsgIcon::Question) != services::MsgResult::Yes)
             return;
         if (!terminal)
             return;
