@@ -85,10 +85,7 @@ public:
     void HideMenu() override { menu().HideMenu(); }
     void SetEntryFieldAccess(const QString &mode) override { entry().SetEntryFieldAccess(mode); }
     void SetEntryText(int field, const QString &value) override { entry().SetEntryText(field, value); }
-    void SelectEntryCombo(int field, const QString &value) override
-    {
-        entry().SelectEntryCombo(field, value);
-    }
+    void SelectEntryCombo(int field, const QString &value) override { entry().SelectEntryCombo(field, value); }
     void FocusEntryField(int field) override { entry().FocusEntryField(field); }
     void ShowImage(const QString &message) override { prompts().ShowImage(message); }
     void ShowList(const QString &message) override { prompts().ShowList(message); }
@@ -137,10 +134,7 @@ frmTelnet &frmTelnet::instance()
     return *s_instance;
 }
 
-bool frmTelnet::isLoaded()
-{
-    return s_instance != nullptr;
-}
+bool frmTelnet::isLoaded() { return s_instance != nullptr; }
 
 void frmTelnet::unloadNow()
 {
@@ -157,10 +151,7 @@ void frmTelnet::unloadNow()
         delete t;
 }
 
-void frmTelnet::setTelnetFactory(TelnetFactory f)
-{
-    factory() = std::move(f);
-}
+void frmTelnet::setTelnetFactory(TelnetFactory f) { factory() = std::move(f); }
 
 frmTelnet::frmTelnet()
 {
@@ -295,10 +286,7 @@ QList<QAction *> frmTelnet::MenuBarActions() const
             mnuHelp->menuAction()};
 }
 
-HostChannel &frmTelnet::Channel() const
-{
-    return m_link->channel();
-}
+HostChannel &frmTelnet::Channel() const { return m_link->channel(); }
 
 void frmTelnet::ShowModeless()
 {
@@ -408,8 +396,8 @@ void frmTelnet::OnError(const QString &text)
     QMetaObject::invokeMethod(
         this,
         [host, text] {
-            services::MsgBox(QStringLiteral("Cannot connect to %1: %2").arg(host, text),
-                             services::MsgButtons::Ok, services::MsgIcon::Warning);
+            services::MsgBox(QStringLiteral("Cannot connect to %1: %2").arg(host, text), services::MsgButtons::Ok,
+                             services::MsgIcon::Warning);
         },
         Qt::QueuedConnection);
 }
@@ -586,10 +574,9 @@ void frmTelnet::PasteClipboard()
     const QString text = QGuiApplication::clipboard()->text();
     for (const QChar c : text) {
         if (c.unicode() > 0xFF) {
-            services::MsgBox(
-                QStringLiteral("The clipboard holds characters that the host cannot take; nothing "
-                               "was sent."),
-                services::MsgButtons::Ok, services::MsgIcon::Warning);
+            services::MsgBox(QStringLiteral("The clipboard holds characters that the host cannot take; nothing "
+                                            "was sent."),
+                             services::MsgButtons::Ok, services::MsgIcon::Warning);
             return;
         }
     }
