@@ -383,7 +383,8 @@ void frmSubMenu::TakeFocus()
 {
     gActiveWindow = QStringLiteral("MENU");
     // An entry screen open over the menu is what the user works in: it keeps its control.
-    if (frmEntry *entry = frmEntry::instance(); entry && entry->isVisible() && entry->parentWidget() == m_subWindow) {
+    if (frmEntry *entry = frmEntry::instance();
+        entry && entry->isVisible() && entry->parentWidget() == m_subWindow) {
         if (!entry->isAncestorOf(QApplication::focusWidget()))
             entry->setFocus();
         return;
