@@ -14,6 +14,7 @@
 #include "frmReport.h"
 #include "frmTelnet.h"
 
+#include <QComboBox>
 #include <QDirIterator>
 #include <QImage>
 #include <QListView>
@@ -120,7 +121,7 @@ protected:
         main.resize(1000, 720);
         ASSERT_TRUE(desktop::ShowActive(&main));
         ASSERT_TRUE(desktop::WaitExposed(&frmSubMenu::instance()));
-        ASSERT_TRUE(inFront(&frmSubMenu::instance())) << why;
+        ASSERT_TRUE(inFront(&frmSubMenu::instance())) << why.toStdString();
     }
     void TearDown() override
     {
@@ -320,13 +321,13 @@ TEST_F(ActivationOnDesktop, AHelpTextFromTheTerminalKeepsTheFrontThroughBoxesAnd
     EXPECT_TRUE(help->txtHelp->toPlainText().endsWith(QLatin1String("four five")));
 
     // Another program takes the desktop's focus, then goes away.
-    m_other.start(QStringLiteral("xmessage"),
-                  {QStringLiteral("-default"), QStringLiteral("okay"), QStringLiteral("another program")});
+    m_other.start(QStringLiteral("xmessage"), {QStringLiteral("another program")});
     ASSERT_TRUE(m_other.waitForStarted(5000));
     ASSERT_TRUE(desktop::WaitFor([] { return QApplication::activeWindow() == nullptr; }, kStepMs))
         << "the other program did not take the focus";
     desktop::Screenshot(QStringLiteral("activation-other-program"));
-    desktop::Keys(QStringLiteral("Return")); // its default button
+    // The user ends it; the window manager gives the focus back to the main window.
+    m_other.terminate();
     ASSERT_TRUE(m_other.waitForFinished(kStepMs));
     EXPECT_TRUE(inFront(help, help->MenuBarActions())) << "after another program: " << why.toStdString();
     desktop::Type(QStringLiteral(" six"));
