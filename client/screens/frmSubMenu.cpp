@@ -385,8 +385,10 @@ void frmSubMenu::TakeFocus()
     // An entry screen open over the menu is what the user works in: it keeps its control.
     if (frmEntry *entry = frmEntry::instance();
         entry && entry->isVisible() && entry->parentWidget() == m_subWindow) {
-        if (!entry->isAncestorOf(QApplication::focusWidget()))
-            entry->setFocus();
+        if (!entry->isAncestorOf(QApplication::focusWidget())) {
+            QWidget *last = entry->focusWidget();
+            (last && last->isVisible() && last->isEnabled() ? last : entry)->setFocus();
+        }
         return;
     }
     if (tabMenu->isVisible())
