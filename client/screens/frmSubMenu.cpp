@@ -1,5 +1,6 @@
 #include "frmSubMenu.h"
 
+#include "DocumentActivation.h"
 #include "HostChannel.h"
 #include "HostRequests.h"
 #include "HostStates.h"
@@ -16,6 +17,7 @@
 #include "frmTelnet.h"
 #include "mdiMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -358,13 +360,15 @@ void frmSubMenu::LayoutMenuForm()
         entryScreen().Place();
 }
 
-void frmSubMenu::ShowModeless()
+bool frmSubMenu::ShowModeless()
 {
-    m_subWindow->show();
     show();
     mdiMain &main = mdiMain::instance();
-    main.mdiArea->setActiveSubWindow(m_subWindow);
+    // The host sends its menu again after every option: a window that the option opened in front
+    // (a report viewer, say) stays there, with the menu next in line behind it.
+    const bool front = main.Activation().ShowBehindFront(m_subWindow);
     main.UpdateMenuBar();
+    return front;
 }
 
 void frmSubMenu::HideWindow()
@@ -378,6 +382,15 @@ void frmSubMenu::SetWho(const QString &who) { lblWho->setText(who); }
 void frmSubMenu::TakeFocus()
 {
     gActiveWindow = QStringLiteral("MENU");
+    // An entry screen open over the menu is what the user works in: it keeps its control.
+    if (frmEntry *entry = frmEntry::instance();
+        entry && entry->isVisible() && entry->parentWidget() == m_subWindow) {
+        if (!entry->isAncestorOf(QApplication::focusWidget())) {
+            QWidget *last = entry->focusWidget();
+            (last && last->isVisible() && last->isEnabled() ? last : entry)->setFocus();
+        }
+        return;
+    }
     if (tabMenu->isVisible())
         lstOptions[tabMenu->currentIndex()]->setFocus();
 }
@@ -519,9 +532,10 @@ public:
         if (!frmSubMenu::isLoaded())
             return;
         frmSubMenu &menu = frmSubMenu::instance();
-        menu.ShowModeless();
+        const bool front = menu.ShowModeless();
         menu.SetWho(who);
-        menu.TakeFocus();
+        if (front)
+            menu.TakeFocus();
     }
     void HideMenu() override
     {

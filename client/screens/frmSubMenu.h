@@ -37,7 +37,8 @@ public:
     void BuildMenu();
     // Fits the window to the main window's document area; an open entry window takes its place.
     void LayoutMenuForm();
-    void ShowModeless();
+    // Shows the window; true when it is in front (see DocumentActivation.h for when it is not).
+    bool ShowModeless();
     void HideWindow();
     void SetWho(const QString &who);
     // Activation: gActiveWindow is "MENU" and the list of the current tab takes the focus.

@@ -1,6 +1,7 @@
 #include "frmTelnet.h"
 
 #include "CommandStrings.h"
+#include "DocumentActivation.h"
 #include "HostChannel.h"
 #include "HostStates.h"
 #include "HostTerminal.h"
@@ -180,6 +181,7 @@ frmTelnet::frmTelnet()
     mdiMain &main = mdiMain::instance();
     m_subWindow = main.mdiArea->addSubWindow(this);
     m_subWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    main.Activation().SetTerminalWindow(m_subWindow);
     connect(main.mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
         if (w && w == m_subWindow && !m_unloaded) {
             gActiveWindow = QStringLiteral("TELNET");
@@ -288,9 +290,8 @@ HostChannel &frmTelnet::Channel() const { return m_link->channel(); }
 
 void frmTelnet::ShowModeless()
 {
-    m_subWindow->show();
     show();
-    mdiMain::instance().mdiArea->setActiveSubWindow(m_subWindow);
+    mdiMain::instance().Activation().BringToFront(m_subWindow);
     mdiMain::instance().UpdateMenuBar();
 }
 
@@ -319,7 +320,7 @@ void frmTelnet::FocusWindow()
     if (m_unloaded)
         return;
     if (m_subWindow)
-        mdiMain::instance().mdiArea->setActiveSubWindow(m_subWindow);
+        mdiMain::instance().Activation().BringToFront(m_subWindow);
     FocusTerminal();
 }
 
@@ -591,6 +592,10 @@ void frmTelnet::ForceCaptureOff()
 
 void frmTelnet::SetCaptureLock(bool locked)
 {
+    // The locked emulator gives up the keyboard where it is: the toolkit would otherwise move it
+    // into whichever document window comes next, and that window would come to the front.
+    if (QWidget *had = window()->focusWidget(); locked && had && isAncestorOf(had))
+        had->clearFocus();
     // The menus stay usable (Force Capture OFF, Exit): they are not children of this window.
     setEnabled(!locked);
     if (mdiMain::exists())
@@ -599,22 +604,11 @@ void frmTelnet::SetCaptureLock(bool locked)
     // Copy and Paste act on the locked terminal (their shortcuts reach the menus too).
     mnuECopy->setEnabled(!locked);
     mnuEPaste->setEnabled(!locked);
-    if (locked) {
-        if (mdiMain::exists())
-            m_activeBeforeLock = mdiMain::instance().mdiArea->activeSubWindow();
+    if (locked)
         return;
-    }
-    if (m_unloaded)
+    if (m_unloaded || !mdiMain::exists())
         return;
-    // Disabling the emulator took its keyboard focus; typed keys reach the host again at once,
-    // in the window the user worked in (the terminal, or e.g. the option menu).
-    QMdiSubWindow *before = m_activeBeforeLock;
-    m_activeBeforeLock = nullptr;
-    if (before && before != m_subWindow && before->isVisible() && mdiMain::exists()) {
-        mdiMain::instance().mdiArea->setActiveSubWindow(before);
-        if (before->widget())
-            before->widget()->setFocus();
-        return;
-    }
-    FocusWindow();
+    // The window in front gets the keyboard back: typed keys reach the host again at once when it
+    // is the terminal, and a window the user works in (e.g. the option menu) stays in front.
+    mdiMain::instance().Activation().FocusFront();
 }

@@ -130,8 +130,6 @@ private:
     TerminalLink *m_link = nullptr; // outlives the window (see above)
     bool m_offSent = false;
     bool m_unloaded = false;
-    // The document window the user worked in when a capture locked the terminal.
-    QPointer<QMdiSubWindow> m_activeBeforeLock;
 
     static frmTelnet *s_instance;
 };

@@ -1,6 +1,7 @@
 #include "mdiMain.h"
 
 #include "CommandStrings.h"
+#include "DocumentActivation.h"
 #include "DocumentWindows.h"
 #include "HostWindows.h"
 #include "MenuGlobals.h"
@@ -111,6 +112,7 @@ mdiMain::mdiMain()
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
     menuBar()->addAction(mnuExit);
     connect(mnuExit, &QAction::triggered, this, &mdiMain::mnuExit_Click);
+    m_activation = new DocumentActivation(this, mdiArea);
     connect(mdiArea, &QMdiArea::subWindowActivated, this, &mdiMain::UpdateMenuBar);
     mdiArea->viewport()->installEventFilter(this);
 
@@ -127,6 +129,8 @@ mdiMain::~mdiMain()
     // Document windows still open are destroyed with the area; their activation changes must not
     // reach a main window that is half gone.
     disconnect(mdiArea, nullptr, this, nullptr);
+    delete m_activation;
+    m_activation = nullptr;
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -230,7 +234,10 @@ bool mdiMain::eventFilter(QObject *watched, QEvent *event)
 void mdiMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // Activate: coming back from a message box, a dialog or another program gives the focus back
+    // where it was; only a move from another window of the program runs the rule.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_activation &&
+        m_activation->MainWindowActivated())
         focusTerminalIfActive();
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <optional>
 
+class DocumentActivation;
 class QAction;
 class QFrame;
 class QMdiArea;
@@ -52,6 +53,9 @@ public:
     // else Start and Exit.
     void UpdateMenuBar();
 
+    // Which document window is active and in front (DocumentActivation.h).
+    DocumentActivation &Activation() const { return *m_activation; }
+
     // Button bar click.
     void cmdButton_Click(int index);
     // The Exit menu item.
@@ -78,6 +82,7 @@ private:
     std::optional<QRect> m_wantedFrame;
 
     bool m_exitConfirmed = false; // the Exit item has asked already
+    DocumentActivation *m_activation = nullptr;
 
     static mdiMain *s_instance;
 };
