@@ -125,6 +125,9 @@ frmExpParm::frmExpParm(QWidget *parent) : QDialog(parent)
 
     cmdOK = static_cast<QPushButton *>(named(new QPushButton(tr("&Save"), this), "cmdOK"));
     cmdExit = static_cast<QPushButton *>(named(new QPushButton(tr("&Exit"), this), "cmdExit"));
+    // No button is a default, not even while it has the focus (see keyPressEvent).
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
 
     auto *entry = new QGridLayout;
     entry->addWidget(Label1[1], 0, 0);
@@ -388,6 +391,9 @@ void frmExpParm::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
+        auto *button = qobject_cast<QPushButton *>(focusWidget());
+        if (button && button->isEnabled() && button->window() == this)
+            button->click();
         return;
     }
     QDialog::keyPressEvent(event);

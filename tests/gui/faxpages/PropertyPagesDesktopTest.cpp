@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <memory>
 #endif
 
@@ -87,13 +88,19 @@ struct DesignerSession
         QCoreApplication::addLibraryPath(
             QFileInfo(QStringLiteral(TAMREL_DESIGNER_PLUGIN)).absoluteDir().absolutePath() +
             QStringLiteral("/.."));
-        core = QDesignerComponents::createFormEditor(tools.get());
+        core = QDesignerComponents::createFormEditor(nullptr);
         QDesignerComponents::initializeResources();
         QDesignerComponents::initializePlugins(core);
         core->setWidgetBox(QDesignerComponents::createWidgetBox(core, tools.get()));
         core->setPropertyEditor(QDesignerComponents::createPropertyEditor(core, tools.get()));
         core->setObjectInspector(QDesignerComponents::createObjectInspector(core, tools.get()));
         new QDesignerIntegration(core, tools.get());
+    }
+    // The tool windows go before the form editor they work on.
+    ~DesignerSession()
+    {
+        tools.reset();
+        delete core;
     }
 };
 
@@ -161,14 +168,17 @@ TEST(PropertyPagesInDesigner, OkAndApplyWriteTheEditsIntoTheFormAndUntouchedPage
 {
     REQUIRE_REAL_DESKTOP();
     DesignerSession designer;
-    QDesignerFormWindowInterface *form =
-        designer.core->formWindowManager()->createFormWindow(nullptr, Qt::Window);
-    std::unique_ptr<QWidget> formOwner(form);
+    // The form editor in a window of its own, as Designer's workbench holds it.
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(QStringLiteral("FaxForm.ui - Qt Designer"));
+    auto *layout = new QVBoxLayout(window.get());
+    QDesignerFormWindowInterface *form = designer.core->formWindowManager()->createFormWindow(window.get());
+    layout->addWidget(form);
     ASSERT_TRUE(form->setContents(QString::fromUtf8(kFaxForm)));
     form->setDirty(false);
     designer.core->formWindowManager()->setActiveFormWindow(form);
-    form->resize(420, 300);
-    ASSERT_TRUE(desktop::ShowActive(form));
+    window->resize(420, 300);
+    ASSERT_TRUE(desktop::ShowActive(window.get()));
     Tamreler *control = form->mainContainer()->findChild<Tamreler *>();
     ASSERT_NE(control, nullptr) << "the plugin did not create the control";
     ASSERT_TRUE(desktop::WaitExposed(control));

@@ -274,6 +274,8 @@ TEST_F(ReportDesktop, ReturnInTheEditorsBoxesRunsNoButton)
         bool exitClosed = true;
     } seen;
     desktop::WhenModal<frmExpParm>([&](frmExpParm *w) {
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString() << " is shown as the default";
         desktop::Click(w->lstCommands, w->lstCommands->visualItemRect(w->lstCommands->item(1)).center());
         desktop::Click(w->txtDesc);
         desktop::Type(QStringLiteral("Archive"));
