@@ -48,7 +48,8 @@ protected:
 };
 
 // The screen as another program sees it while this one prints: pictures of the window titled
-// "Print Status", taken from a thread of the test over and over until stopped.
+// "Print Status", taken from a thread of the test over and over until stopped. (import asks for a
+// window to be clicked when the one named has gone meanwhile: it is given up after a while.)
 class PrintStatusWatch
 {
 public:
@@ -61,7 +62,7 @@ public:
                         .toStdString();
                 const std::string command =
                     "id=$(xdotool search --onlyvisible --name '^Print Status$' 2>/dev/null | head -n1); "
-                    "[ -n \"$id\" ] && import -window \"$id\" '" +
+                    "[ -n \"$id\" ] && timeout 3 import -window \"$id\" '" +
                     file + "' 2>/dev/null";
                 if (std::system(command.c_str()) != 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
