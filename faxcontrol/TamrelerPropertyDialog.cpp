@@ -4,6 +4,7 @@
 #include "TamrelerPropertyPage.h"
 
 #include <QDialogButtonBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -22,14 +23,16 @@ TamrelerPropertyDialog::TamrelerPropertyDialog(const QList<Tamreler *> &selectio
         page->SetSelectedControls(selection);
         connect(page, &TamrelerPropertyPage::changedFlagChanged, this, &TamrelerPropertyDialog::updateApply);
     }
-    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
+    m_buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
     layout->addWidget(m_buttons);
     connect(m_buttons, &QDialogButtonBox::accepted, this, [this] {
         ApplyAll();
         accept();
     });
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &TamrelerPropertyDialog::ApplyAll);
+    connect(m_buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
+            &TamrelerPropertyDialog::ApplyAll);
     updateApply();
 }
 
@@ -38,16 +41,26 @@ void TamrelerPropertyDialog::ApplyAll()
     Tamreler *control = m_selection.value(0);
     if (!control)
         return;
-    // Every Let the pages make is reported, in the order they make them.
-    const QMetaObject::Connection relay =
-        connect(control, &Tamreler::propertyChanged, this, [this, control](const QString &name) {
-            emit propertyApplied(control, name);
+    // The properties the pages Let, each once, in the order they first set it. They are reported
+    // only once the pages are done and no longer listened to: a designer writes each one back
+    // through its form, which sets the property again, and that Let must not be reported anew.
+    QStringList applied;
+    const QMetaObject::Connection collect =
+        connect(control, &Tamreler::propertyChanged, this, [&applied](const QString &name) {
+            if (!applied.contains(name))
+                applied << name;
         });
     for (TamrelerPropertyPage *page : m_pages)
         if (page->Changed())
             page->ApplyChanges();
-    disconnect(relay);
+    disconnect(collect);
     updateApply();
+    const QPointer<Tamreler> alive(control);
+    for (const QString &name : std::as_const(applied)) {
+        if (!alive)
+            break;
+        emit propertyApplied(control, name);
+    }
 }
 
 void TamrelerPropertyDialog::updateApply()

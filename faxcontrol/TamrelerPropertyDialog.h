@@ -1,8 +1,9 @@
 #pragma once
 // The control's property pages in one dialog, as a form designer hosts them: a tab per page in
 // the control's order, OK, Cancel and Apply. Apply is enabled while a page holds edits not yet
-// applied; OK applies them and closes. Each applied property is reported through
-// propertyApplied, so that a designer can record it in its form.
+// applied; OK applies them and closes. Each applied property is reported once through
+// propertyApplied after the pages have applied, so that a designer can record it in its form;
+// a Let made while handling that signal (the designer writing the value back) is not reported.
 
 #include <QDialog>
 #include <QList>

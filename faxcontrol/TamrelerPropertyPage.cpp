@@ -16,8 +16,12 @@ TamrelerPropertyPage::TamrelerPropertyPage(const QString &caption, QWidget *pare
 void TamrelerPropertyPage::SetSelectedControls(const QList<Tamreler *> &controls)
 {
     m_control = controls.isEmpty() ? nullptr : controls.first();
+    // Filling the boxes raises their change signals; what was loaded is no edit of the user's.
+    m_loading = true;
     if (m_control)
         LoadFrom(*m_control);
+    m_loading = false;
+    SetChanged(false);
 }
 
 void TamrelerPropertyPage::ApplyChanges()

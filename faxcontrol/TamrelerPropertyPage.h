@@ -3,7 +3,7 @@
 // control's properties. The designer hands the page its list of selected controls (the page
 // loads from the first one only) and asks it to apply its edits; the page reads and writes the
 // properties by name, so the control's own Let rules apply. Changed() is the designer's flag
-// for edits not yet applied: any edit in the page sets it, applying clears it.
+// for edits not yet applied: any edit in the page sets it; loading and applying clear it.
 
 #include <QList>
 #include <QPointer>
@@ -41,13 +41,19 @@ protected:
     static QString PropertyText(Tamreler &control, const char *name);
     static void LetText(Tamreler &control, const char *name, const QString &text);
 
-    // Marks the page changed; connect edits of the page's controls here.
-    void MarkChanged() { SetChanged(true); }
+    // Marks the page changed; connect edits of the page's controls here. Loading the page marks
+    // nothing: a page opened and closed untouched applies nothing.
+    void MarkChanged()
+    {
+        if (!m_loading)
+            SetChanged(true);
+    }
 
 private:
     QString m_caption;
     QPointer<Tamreler> m_control;
     bool m_changed = false;
+    bool m_loading = false;
 };
 
 // The control's pages in the order it lists them: "General", "CoverPage", "About".

@@ -12,9 +12,35 @@
 #include <QPushButton>
 
 #include <charconv>
+#include <dlfcn.h>
 #include <memory>
+#include <optional>
 
 namespace {
+
+// The print service's answer to the last request this thread made of it, when that was a
+// refusal: its reason, as the service words it. Qt submits a document to CUPS when the painter
+// ends and drops the answer, which libcups keeps per thread. libcups is asked only when it is
+// already loaded (Qt's CUPS printing loaded it); without it, nothing was submitted through it.
+std::optional<QString> PrintServiceRefusal()
+{
+    using LastError = int (*)();
+    using LastErrorString = const char *(*)();
+    void *const cups = ::dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!cups)
+        return std::nullopt;
+    std::optional<QString> refusal;
+    const auto lastError = reinterpret_cast<LastError>(::dlsym(cups, "cupsLastError"));
+    const auto lastErrorString = reinterpret_cast<LastErrorString>(::dlsym(cups, "cupsLastErrorString"));
+    // IPP status codes: below 0x0400 success or redirection, from 0x0400 on errors.
+    constexpr int kFirstIppError = 0x0400;
+    if (lastError && lastErrorString && lastError() >= kFirstIppError) {
+        const char *text = lastErrorString();
+        refusal = text && *text ? QString::fromLocal8Bit(text) : QObject::tr("error %1").arg(lastError());
+    }
+    ::dlclose(cups);
+    return refusal;
+}
 
 std::unique_ptr<QPrinter> &printerSlot()
 {
@@ -67,10 +93,19 @@ QPrinter &SharedPrinter()
     return *slot;
 }
 
-void ReleaseSharedPrinter() { printerSlot().reset(); }
+void ReleaseSharedPrinter()
+{
+    printerSlot().reset();
+}
 
-PrinterDialogs &printerDialogs() { return g_dialogs ? *g_dialogs : g_qtDialogs; }
-void setPrinterDialogs(PrinterDialogs *impl) { g_dialogs = impl; }
+PrinterDialogs &printerDialogs()
+{
+    return g_dialogs ? *g_dialogs : g_qtDialogs;
+}
+void setPrinterDialogs(PrinterDialogs *impl)
+{
+    g_dialogs = impl;
+}
 
 QString PrinterDeviceName(const QPrinter &printer)
 {
@@ -91,8 +126,9 @@ PrintOutcome PrintReportLines(QPrinter &printer, const QStringList &lines, const
 {
     PrintOutcome out;
     out.device = PrinterDeviceName(printer);
-    const bool noDevice = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName().isEmpty()
-                                                                           : printer.outputFileName().isEmpty();
+    const bool noDevice = printer.outputFormat() == QPrinter::NativeFormat
+                              ? printer.printerName().isEmpty()
+                              : printer.outputFileName().isEmpty();
     if (noDevice) {
         out.error = QObject::tr("No printer is installed.");
         return out;
@@ -132,6 +168,14 @@ PrintOutcome PrintReportLines(QPrinter &printer, const QStringList &lines, const
     if (!ended || printer.printerState() == QPrinter::Error) {
         out.error = QObject::tr("The document could not be sent to the printer %1.").arg(out.device);
         return out;
+    }
+    // Ending the document hands it to the print service, which may refuse it (a queue that
+    // accepts no jobs); Qt does not tell, the service's own answer does.
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        if (const std::optional<QString> refusal = PrintServiceRefusal()) {
+            out.error = QObject::tr("The printer %1 refused the report: %2").arg(out.device, *refusal);
+            return out;
+        }
     }
     out.ok = true;
     return out;

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -75,7 +76,8 @@ frmExpParm::frmExpParm(QWidget *parent) : QDialog(parent)
     };
     Label1[0] = static_cast<QLabel *>(named(new QLabel(tr("Command Line"), this), "Label1_0"));
     Label1[1] = static_cast<QLabel *>(named(new QLabel(tr("Description"), this), "Label1_1"));
-    Label1[2] = static_cast<QLabel *>(named(new QLabel(tr("(use @ as a wildcard for report file name)"), this), "Label1_2"));
+    Label1[2] = static_cast<QLabel *>(
+        named(new QLabel(tr("(use @ as a wildcard for report file name)"), this), "Label1_2"));
     txtDesc = static_cast<QLineEdit *>(named(new QLineEdit(this), "txtDesc"));
     txtDesc->setMaxLength(kExportDescWidth);
     txtCmd = static_cast<QLineEdit *>(named(new QLineEdit(this), "txtCmd"));
@@ -90,14 +92,17 @@ frmExpParm::frmExpParm(QWidget *parent) : QDialog(parent)
     lstCommands->setMinimumSize(600, 180);
 
     auto *autoFrame = new QGroupBox(tr("Automatic Option"), this);
-    optAuto[0] = static_cast<QRadioButton *>(named(new QRadioButton(tr("Auto Export"), autoFrame), "optAuto_0"));
-    optAuto[1] = static_cast<QRadioButton *>(named(new QRadioButton(tr("Use Report Viewer"), autoFrame), "optAuto_1"));
+    optAuto[0] =
+        static_cast<QRadioButton *>(named(new QRadioButton(tr("Auto Export"), autoFrame), "optAuto_0"));
+    optAuto[1] =
+        static_cast<QRadioButton *>(named(new QRadioButton(tr("Use Report Viewer"), autoFrame), "optAuto_1"));
     auto *autoGroup = new QButtonGroup(this);
     auto *autoLayout = new QVBoxLayout(autoFrame);
     auto *exportFrame = new QGroupBox(tr("Export Option"), this);
-    optExport[0] =
-        static_cast<QRadioButton *>(named(new QRadioButton(tr("Export To Default only"), exportFrame), "optExport_0"));
-    optExport[1] = static_cast<QRadioButton *>(named(new QRadioButton(tr("Allow Selection"), exportFrame), "optExport_1"));
+    optExport[0] = static_cast<QRadioButton *>(
+        named(new QRadioButton(tr("Export To Default only"), exportFrame), "optExport_0"));
+    optExport[1] = static_cast<QRadioButton *>(
+        named(new QRadioButton(tr("Allow Selection"), exportFrame), "optExport_1"));
     auto *exportGroup = new QButtonGroup(this);
     auto *exportLayout = new QVBoxLayout(exportFrame);
     for (int i = 0; i < 2; ++i) {
@@ -112,15 +117,17 @@ frmExpParm::frmExpParm(QWidget *parent) : QDialog(parent)
     lblExportDir->setTextFormat(Qt::PlainText);
     lblExportDir->setFrameShape(QFrame::StyledPanel);
     lblExportDir->setMinimumWidth(360);
-    cmdBrowseExp = static_cast<QPushButton *>(named(new QPushButton(tr("&Browse"), dirFrame), "cmdBrowseExp"));
+    cmdBrowseExp =
+        static_cast<QPushButton *>(named(new QPushButton(tr("&Browse"), dirFrame), "cmdBrowseExp"));
     auto *dirLayout = new QHBoxLayout(dirFrame);
     dirLayout->addWidget(lblExportDir, 1);
     dirLayout->addWidget(cmdBrowseExp);
 
     cmdOK = static_cast<QPushButton *>(named(new QPushButton(tr("&Save"), this), "cmdOK"));
     cmdExit = static_cast<QPushButton *>(named(new QPushButton(tr("&Exit"), this), "cmdExit"));
-    cmdAdd->setAutoDefault(false);
-    cmdOK->setAutoDefault(false);
+    // No button is a default, not even while it has the focus (see keyPressEvent).
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
 
     auto *entry = new QGridLayout;
     entry->addWidget(Label1[1], 0, 0);
@@ -196,7 +203,10 @@ void frmExpParm::setListLines(const QStringList &lines)
     lstCommands->addItems(lines);
 }
 
-int frmExpParm::shownType() const { return ExportTypeOf(CheckedIndex(optAuto), CheckedIndex(optExport)); }
+int frmExpParm::shownType() const
+{
+    return ExportTypeOf(CheckedIndex(optAuto), CheckedIndex(optExport));
+}
 
 void frmExpParm::CheckExportTypeChanged()
 {
@@ -222,16 +232,18 @@ void frmExpParm::cmdAdd_Click()
         return;
     }
     if (!StorableText(description) || !StorableText(command)) {
-        services::MsgBox(QStringLiteral("The description and command line may hold only characters of the host's "
-                                        "character set."));
+        services::MsgBox(
+            QStringLiteral("The description and command line may hold only characters of the host's "
+                           "character set."));
         return;
     }
     const int length = int(MakeExportLine(description, command, false).size());
     if (length > kExportLineMaxLength) {
-        services::MsgBox(QStringLiteral("The command line is too long: the session file holds at most %1 characters "
-                                        "of an export line, this one has %2.")
-                             .arg(kExportLineMaxLength)
-                             .arg(length));
+        services::MsgBox(
+            QStringLiteral("The command line is too long: the session file holds at most %1 characters "
+                           "of an export line, this one has %2.")
+                .arg(kExportLineMaxLength)
+                .arg(length));
         return;
     }
     m_changed = true;
@@ -313,8 +325,9 @@ bool frmExpParm::SaveExportSettings()
     gExportPath = lblExportDir->text() == ProgramDirectory() ? QString() : lblExportDir->text();
     QString error;
     if (!WriteSettingsOf(SettingWriter::ExportDialog, gSettingsFile, &error)) {
-        services::MsgBox(QStringLiteral("The export parameters could not be saved to %1:\n%2").arg(gSettingsFile, error),
-                         services::MsgButtons::Ok, services::MsgIcon::Warning);
+        services::MsgBox(
+            QStringLiteral("The export parameters could not be saved to %1:\n%2").arg(gSettingsFile, error),
+            services::MsgButtons::Ok, services::MsgIcon::Warning);
         return false;
     }
     m_changed = false;
@@ -338,8 +351,9 @@ bool frmExpParm::mayClose()
         CheckExportTypeChanged();
     if (!m_changed)
         return true;
-    switch (services::MsgBox(QStringLiteral("Changes have been made!\nSave Changes?"), services::MsgButtons::YesNoCancel,
-                             services::MsgIcon::None, QStringLiteral("Save Changes"))) {
+    switch (services::MsgBox(QStringLiteral("Changes have been made!\nSave Changes?"),
+                             services::MsgButtons::YesNoCancel, services::MsgIcon::None,
+                             QStringLiteral("Save Changes"))) {
     case services::MsgResult::Cancel:
         return false;
     case services::MsgResult::Yes:
@@ -371,4 +385,16 @@ void frmExpParm::ShowModal()
     if (main)
         CenterForm(main, &dialog);
     dialog.exec();
+}
+
+void frmExpParm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        auto *button = qobject_cast<QPushButton *>(focusWidget());
+        if (button && button->isEnabled() && button->window() == this)
+            button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -60,6 +60,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // No button of this window is an implicit default: Return or Enter presses only a button that
+    // has the focus; in the boxes and the list it does nothing, so that it cannot run Change over
+    // what the user typed.
+    void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 
 private:

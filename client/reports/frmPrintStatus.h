@@ -13,11 +13,15 @@ class frmPrintStatus : public QDialog
 public:
     explicit frmPrintStatus(QWidget *parent = nullptr);
 
-    // Shows the window and paints it at once (the print that follows does not yield).
+    // Shows the window and paints it at once (the print that follows does not yield): returns
+    // once the window is on the screen and drawn, or after kExposeWaitMs without the window
+    // system showing it.
     void ShowNow();
     void SetPrinterText(const QString &text);
 
     QLabel *Label1 = nullptr;
     QLabel *lblPrinter = nullptr;
     QPushButton *cmdOK = nullptr;
+
+    static constexpr int kExposeWaitMs = 2000;
 };

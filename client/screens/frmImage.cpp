@@ -6,8 +6,8 @@
 #include "UiServices.h"
 #include "Utilities.h"
 #include "WindowTwips.h"
-#include "frmTelnet.h"
 #include "frmAbout.h"
+#include "frmTelnet.h"
 #include "mdiMain.h"
 
 #include <QIcon>
@@ -21,7 +21,10 @@
 
 frmImage *frmImage::s_instance = nullptr;
 
-frmImage *frmImage::loaded() { return s_instance; }
+frmImage *frmImage::loaded()
+{
+    return s_instance;
+}
 
 void frmImage::ShowModeless()
 {
@@ -73,9 +76,15 @@ frmImage::~frmImage()
         s_instance = nullptr;
 }
 
-QWidget *frmImage::frame() const { return m_subWindow; }
+QWidget *frmImage::frame() const
+{
+    return m_subWindow;
+}
 
-QList<QAction *> frmImage::MenuBarActions() const { return {mnuExit}; }
+QList<QAction *> frmImage::MenuBarActions() const
+{
+    return {mnuExit};
+}
 
 // Every activation centres the window over the main window; the first one after loading is the
 // end of the first show.
@@ -90,14 +99,18 @@ void frmImage::activated()
 void frmImage::ShowImage()
 {
     const QString path = gImagePath;
-    if (!ledPicture->Describe(path)) {
+    // A picture that cannot be decoded is refused as an unreadable path is, before anything of
+    // the window changes: the window never shows one picture under another's caption.
+    if (!ledPicture->Describe(path) || !ledPicture->Load(path)) {
         services::MsgBox(QStringLiteral("Invalid Image path ") + path);
         return;
     }
     const double tpp = TwipsPerPixel(this);
-    const ImagePlacement p = PlaceImage(gImageTop, gImageLeft, gImageWidth, gImageHeight,
-                                        QSize(ledPicture->DescribedWidth(), ledPicture->DescribedHeight()), tpp, tpp);
-    ledPicture->setGeometry(0, 0, int(std::lround(p.pictureWidth / tpp)), int(std::lround(p.pictureHeight / tpp)));
+    const ImagePlacement p =
+        PlaceImage(gImageTop, gImageLeft, gImageWidth, gImageHeight,
+                   QSize(ledPicture->DescribedWidth(), ledPicture->DescribedHeight()), tpp, tpp);
+    ledPicture->setGeometry(0, 0, int(std::lround(p.pictureWidth / tpp)),
+                            int(std::lround(p.pictureHeight / tpp)));
     TwipBox box = FrameTwips(m_subWindow);
     if (p.top)
         box.top = *p.top;
@@ -108,7 +121,6 @@ void frmImage::ShowImage()
     m_sized = false;
     SetFrameTwips(m_subWindow, box);
     m_sized = true;
-    ledPicture->Load(path);
     ledPicture->Scale(p.pictureWidth / tpp, p.pictureHeight / tpp);
     ledPicture->Refresh();
     setWindowTitle(QStringLiteral("Image Display - ") + path);

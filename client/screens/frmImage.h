@@ -6,8 +6,9 @@
 //
 // The picture is read when the host asks: on the first show and on every later "~SHOWIMAGE~",
 // also while the window is open; activating the window only centres it over the main window.
-// A path that is no readable picture gets "Invalid Image path " and the path, and the window keeps
-// what it showed. One instance, created on first use, until the user closes it.
+// A path that is no readable picture, or a picture that cannot be decoded, gets "Invalid Image
+// path " and the path, and the window keeps what it showed. One instance, created on first use, until the
+// user closes it.
 
 #include "DocumentWindows.h"
 

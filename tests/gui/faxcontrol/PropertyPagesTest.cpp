@@ -81,15 +81,16 @@ TEST_F(Pages, GeneralLoadsTheFirstSelectedControlAndAppliesInOrder)
     EXPECT_TRUE(page.optFaxType[1]->isChecked());
     EXPECT_TRUE(page.txtText->isEnabled());
     EXPECT_FALSE(page.txtFileName->isEnabled());
-    // Filling the boxes raises their change events, as typing would.
-    EXPECT_TRUE(page.Changed());
+    // What was loaded is no edit: the page is not changed until the user edits it.
+    EXPECT_FALSE(page.Changed());
 
     page.txtServerName->setText("fax2");
+    EXPECT_TRUE(page.Changed());
     lets.clear();
     page.ApplyChanges();
     EXPECT_FALSE(page.Changed());
-    EXPECT_THAT(lets, ElementsAre("text", "FileName", "FaxNumberFrom", "FaxNumberTo", "FaxDescription", "ServerName",
-                                  "FaxType"));
+    EXPECT_THAT(lets, ElementsAre("text", "FileName", "FaxNumberFrom", "FaxNumberTo", "FaxDescription",
+                                  "ServerName", "FaxType"));
     EXPECT_EQ(control.property("ServerName").toString(), "fax2");
     EXPECT_EQ(control.property("FaxType").toString(), "Text");
     EXPECT_EQ(other.property("ServerName").toString(), "not me");
@@ -162,10 +163,12 @@ TEST_F(Pages, CoverPageLoadsAppliesAndEnablesTheFrame)
     page.txtCoverDate->setText("1/2/27");
     lets.clear();
     page.ApplyChanges();
-    EXPECT_THAT(lets, ElementsAre("CoverSenderOrg", "CoverSenderName", "CoverRecipientOrg", "CoverRecipientName",
-                                  "CoverDate", "CoverSubject", "CoverText", "CoverRecipientPhone",
-                                  "CoverRecipientEmail", "CoverSenderPhone", "CoverSenderEmail", "SendCoverPage"));
-    EXPECT_EQ(control.property("CoverText").toString(), "Call me.") << "stored although no cover page is sent";
+    EXPECT_THAT(lets,
+                ElementsAre("CoverSenderOrg", "CoverSenderName", "CoverRecipientOrg", "CoverRecipientName",
+                            "CoverDate", "CoverSubject", "CoverText", "CoverRecipientPhone",
+                            "CoverRecipientEmail", "CoverSenderPhone", "CoverSenderEmail", "SendCoverPage"));
+    EXPECT_EQ(control.property("CoverText").toString(), "Call me.")
+        << "stored although no cover page is sent";
     EXPECT_EQ(control.property("SendCoverPage").toString(), "No");
     const QVariant date = control.property("CoverDate");
     EXPECT_EQ(date.metaType().id(), QMetaType::QString);
@@ -176,10 +179,8 @@ TEST_F(Pages, DialogAppliesOnlyChangedPagesAndReportsEachProperty)
 {
     TamrelerPropertyDialog dialog({&control});
     ASSERT_EQ(dialog.Tabs()->count(), 3);
-    for (int i = 0; i < 3; ++i)
-        dialog.Page(i)->SetChanged(false);
     QPushButton *apply = dialog.Buttons()->button(QDialogButtonBox::Apply);
-    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_FALSE(apply->isEnabled()) << "freshly loaded pages hold no edits";
     static_cast<General *>(dialog.Page(0))->txtFaxNumberTo->setText("555-0142");
     EXPECT_TRUE(apply->isEnabled());
     QStringList applied;

@@ -16,6 +16,7 @@
 #include "frmPassword.h"
 #include "mdiMain.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiArea>
+#include <cmath>
 #include <map>
 
 using requesttest::H;
@@ -664,6 +666,74 @@ TEST_F(ImageWindow, HostSizesNewPicturesWhileOpenAndBadPathsLeaveItAsItWas)
     mdiMain::instance().mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->frame()));
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(host.sent.isEmpty()) << "the host gets no answer";
+}
+
+TEST_F(ImageWindow, BigCameraPicturesShowAndUndecodablePicturesAreRefusedAsBadPaths)
+{
+    mdiMain::instance().resize(900, 700);
+    mdiMain::instance().show();
+    show(picture(QStringLiteral("first.png"), QSize(40, 40), Qt::blue));
+    frmImage *w = frmImage::loaded();
+    ASSERT_NE(w, nullptr);
+    const double tpp = TwipsPerPixel(w);
+    const QByteArray width = QByteArray::number(int(std::lround(400 * tpp)));
+    const QByteArray height = QByteArray::number(int(std::lround(300 * tpp)));
+    auto shownColour = [w] {
+        const QImage shown = w->ledPicture->grab(QRect(QPoint(0, 0), w->ledPicture->ShownSize())).toImage();
+        return shown.isNull() ? QColor() : shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    };
+
+    // An ordinary camera picture: 8000 x 6000 pixels decode to more than Qt lets a reader
+    // allocate by default.
+    QImage camera(8000, 6000, QImage::Format_RGB888);
+    camera.fill(QColor(200, 20, 20));
+    const QString big = dir.filePath(QStringLiteral("DSC_0001.JPG"));
+    ASSERT_TRUE(camera.save(big, "JPG", 90));
+    camera = QImage();
+    show(big, "", "", width.constData(), height.constData());
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->windowTitle(), "Image Display - " + big);
+    EXPECT_EQ(w->ledPicture->ShownSize(), QSize(400, 300));
+    const QColor red = shownColour();
+    EXPECT_GT(red.red(), 150);
+    EXPECT_LT(red.blue(), 60) << "the picture before it is shown instead";
+
+    // Pictures whose description reads but whose pixels cannot be shown: the box of a bad path,
+    // and the window keeps the picture and caption it had.
+    auto encoded = [](const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImage small(64, 64, QImage::Format_RGB32);
+        small.fill(Qt::green);
+        EXPECT_TRUE(small.save(&buffer, format));
+        return bytes;
+    };
+    const QByteArray png = encoded("PNG");
+    // A bitmap whose header claims 400000 x 400000 pixels (width and height at bytes 18 and 22):
+    // its format is decoded whole, and no machine holds that.
+    QByteArray huge = encoded("BMP");
+    for (int i = 0; i < 4; ++i)
+        huge[18 + i] = huge[22 + i] = char(quint32(400000) >> (8 * i));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *suffix;
+    } undecodable[] = {
+        {"pixel data cut off", png.left(png.size() / 2), ".png"},
+        {"more pixels than the machine holds", huge, ".bmp"},
+    };
+    for (const auto &u : undecodable) {
+        SCOPED_TRACE(u.name);
+        const QString path = dir.filePath(QString::fromLatin1(u.name) + QLatin1String(u.suffix));
+        ASSERT_TRUE(testsupport::writeFile(path, u.bytes));
+        ui.boxes.clear();
+        show(path, "", "", "600", "600");
+        EXPECT_EQ(ui.boxTexts(), QStringList{"Invalid Image path " + path});
+        EXPECT_EQ(w->windowTitle(), "Image Display - " + big);
+        EXPECT_EQ(w->ledPicture->ShownSize(), QSize(400, 300));
+        EXPECT_EQ(shownColour(), red);
+    }
 }
 
 } // namespace

@@ -10,13 +10,20 @@
 #include "frmPrintStatus.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 class ReportDesktop : public ReportFixture
 {
@@ -40,11 +47,134 @@ protected:
     }
 };
 
+// The screen as another program sees it while this one prints: pictures of the window titled
+// "Print Status", taken from a thread of the test over and over until stopped. (import asks for a
+// window to be clicked when the one named has gone meanwhile: it is given up after a while.)
+class PrintStatusWatch
+{
+public:
+    PrintStatusWatch()
+    {
+        m_thread = std::thread([this] {
+            for (int n = 0; !m_stop; ++n) {
+                const std::string file =
+                    m_dir.filePath(QStringLiteral("status-%1.png").arg(n, 5, 10, QLatin1Char('0')))
+                        .toStdString();
+                const std::string command =
+                    "id=$(xdotool search --onlyvisible --name '^Print Status$' 2>/dev/null | head -n1); "
+                    "[ -n \"$id\" ] && timeout 3 import -window \"$id\" '" +
+                    file + "' 2>/dev/null";
+                if (std::system(command.c_str()) != 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    ~PrintStatusWatch() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    QStringList pictures() const
+    {
+        QStringList files;
+        for (const QString &f :
+             QDir(m_dir.path()).entryList({QStringLiteral("status-*.png")}, QDir::Files, QDir::Name))
+            files << m_dir.filePath(f);
+        return files;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// First in this program: libcups keeps the first print service it was pointed at for good.
+TEST_F(ReportDesktop, PrintStatusIsDrawnWhileTheReportPrintsAndARefusedPrintIsReported)
+{
+    REQUIRE_REAL_DESKTOP();
+    testsupport::RealCups cups;
+    if (!cups.start()) {
+        if (cups.status() == testsupport::RealCups::Status::NotRoot)
+            GTEST_SKIP() << cups.reason().toStdString();
+        FAIL() << cups.reason().toStdString();
+    }
+    // The system's printers: the private print service and its queue.
+    services::setPrinters(nullptr);
+    ReleaseSharedPrinter();
+    // Long enough that the print takes a while.
+    QStringList lines;
+    for (int i = 1; i <= 6000; ++i)
+        lines << QStringLiteral("%1  ACME SUPPLY CO      WIDGET, BLUE        12.00")
+                     .arg(i, 5, 10, QLatin1Char('0'));
+    captureReport(lines);
+    ASSERT_TRUE(frmReport::isLoaded());
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+    desktop::Settle(200);
+
+    auto print = [&] {
+        desktop::WhenModal<QPrintDialog>([&](QPrintDialog *) { desktop::Keys(QStringLiteral("Return")); });
+        desktop::Keys(QStringLiteral("alt+f p"));
+        desktop::WaitFor([] { return QApplication::activeModalWidget() == nullptr; });
+    };
+    PrintStatusWatch watch;
+    print();
+    watch.stop();
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(cups.jobDocuments().size(), 1) << cups.errorLog().toStdString();
+
+    // What the status window looks like drawn: its fixed line, wherever the window stands.
+    frmPrintStatus drawn;
+    drawn.ShowNow();
+    drawn.SetPrinterText(
+        QStringLiteral("%1\nFont Name: DejaVu Sans Mono\nFont Size: 10.5").arg(cups.queue()));
+    ASSERT_TRUE(desktop::WaitExposed(&drawn));
+    desktop::Settle(200);
+    const QRect line = drawn.Label1->geometry();
+    const QString drawnFile = work.filePath(QStringLiteral("status-drawn.png"));
+    const std::string grab =
+        "import -window " + std::to_string(drawn.winId()) + " '" + drawnFile.toStdString() + "'";
+    ASSERT_EQ(std::system(grab.c_str()), 0);
+    const QImage expected = QImage(drawnFile).convertToFormat(QImage::Format_RGB32).copy(line);
+    drawn.close();
+    const QStringList pictures = watch.pictures();
+    ASSERT_FALSE(pictures.isEmpty()) << "the status window was never on the screen";
+    int drawnWhilePrinting = 0;
+    for (const QString &picture : pictures) {
+        const QImage seen = QImage(picture).convertToFormat(QImage::Format_RGB32);
+        if (!seen.isNull() && seen.copy(line) == expected)
+            ++drawnWhilePrinting;
+    }
+    EXPECT_GT(drawnWhilePrinting, 0) << pictures.size()
+                                     << " pictures of the status window, none of it drawn; "
+                                     << pictures.first().toStdString();
+
+    // The queue stops and takes no more jobs: the service refuses the next print, and says why.
+    for (const char *tool : {"/usr/sbin/cupsdisable", "/usr/sbin/cupsreject"}) {
+        QProcess p;
+        p.start(QString::fromLatin1(tool),
+                {QStringLiteral("-r"), QStringLiteral("Out of paper"), cups.queue()});
+        ASSERT_TRUE(p.waitForFinished(10000) && p.exitCode() == 0)
+            << tool << ": " << p.readAllStandardError().toStdString();
+    }
+    ui.boxes.clear();
+    print();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    const QString message = ui.boxes[0].text;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The report was not printed"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("not accepting jobs"))) << message.toStdString();
+    EXPECT_EQ(cups.jobDocuments().size(), 1) << "the service took no second job";
+}
+
 TEST_F(ReportDesktop, ViewerPrintsAndClosesFromTheMenuBar)
 {
     REQUIRE_REAL_DESKTOP();
-    const QStringList lines{QStringLiteral("ACME SUPPLY CO            STOCK REPORT"), QStringLiteral("ITEM   DESCRIPTION     QTY"),
-                            QStringLiteral("A-100  WIDGET, BLUE      12"), QStringLiteral("B-220  GASKET \xe9t\xe9        3")};
+    const QStringList lines{QStringLiteral("ACME SUPPLY CO            STOCK REPORT"),
+                            QStringLiteral("ITEM   DESCRIPTION     QTY"),
+                            QStringLiteral("A-100  WIDGET, BLUE      12"),
+                            QStringLiteral("B-220  GASKET \xe9t\xe9        3")};
     captureReport(lines);
     ASSERT_TRUE(frmReport::isLoaded());
     ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
@@ -123,6 +253,62 @@ TEST_F(ReportDesktop, ExportLinesTypedIntoTheEditorAreSavedAndChosenFrom)
     ASSERT_EQ(programs.calls.size(), 1u);
     EXPECT_EQ(services::SplitCommandLine(programs.calls[0].commandLine), (QStringList{"mail", "-a", target}));
     EXPECT_EQ(testsupport::readFile(target), "REPORT LINE\r\n");
+}
+
+TEST_F(ReportDesktop, ReturnInTheEditorsBoxesRunsNoButton)
+{
+    REQUIRE_REAL_DESKTOP();
+    ASSERT_TRUE(testsupport::writeFile(gSettingsFile, "[TELNET]\r\nHostName=pick1\r\n"));
+    gExpList = {};
+    gExpList[0] = line("Spreadsheet", "sheet --read @", true);
+    gExpList[1] = line("Mail", "mail -a @");
+    captureReport({QStringLiteral("REPORT LINE")});
+    ASSERT_TRUE(frmReport::isLoaded());
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+
+    // A line is selected, so that a Change pressed by Return would overwrite both boxes with it.
+    struct Seen
+    {
+        QString desc, cmd;
+        QStringList lines;
+        bool open = false;
+        bool exitClosed = true;
+    } seen;
+    desktop::WhenModal<frmExpParm>([&](frmExpParm *w) {
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString() << " is shown as the default";
+        desktop::Click(w->lstCommands, w->lstCommands->visualItemRect(w->lstCommands->item(1)).center());
+        desktop::Click(w->txtDesc);
+        desktop::Type(QStringLiteral("Archive"));
+        desktop::Keys(QStringLiteral("Return"));
+        desktop::Click(w->txtCmd);
+        desktop::Type(QStringLiteral("tar -rf /tmp/a.tar @"));
+        desktop::Keys(QStringLiteral("Return KP_Enter"));
+        desktop::Settle(200);
+        desktop::Screenshot(QStringLiteral("export-parameters-return"));
+        seen.desc = w->txtDesc->text();
+        seen.cmd = w->txtCmd->text();
+        seen.open = w->isVisible();
+        for (int i = 0; i < w->lstCommands->count(); ++i)
+            seen.lines << w->lstCommands->item(i)->text();
+        // Return on a focused button presses that button.
+        for (int i = 0; i < 30 && !w->cmdExit->hasFocus(); ++i)
+            desktop::Keys(QStringLiteral("Tab"));
+        EXPECT_TRUE(w->cmdExit->hasFocus());
+        desktop::Keys(QStringLiteral("Return"));
+        if (!desktop::WaitFor([&] { return !w->isVisible(); }, 2000)) {
+            seen.exitClosed = false;
+            w->done(QDialog::Rejected); // not left open for the rest of the program
+        }
+    });
+    desktop::Keys(QStringLiteral("alt+o e"));
+    desktop::Settle(300);
+    EXPECT_TRUE(seen.open) << "Return closed the editor";
+    EXPECT_EQ(seen.desc, "Archive");
+    EXPECT_EQ(seen.cmd, "tar -rf /tmp/a.tar @");
+    EXPECT_EQ(seen.lines,
+              (QStringList{line("Spreadsheet", "sheet --read @", true), line("Mail", "mail -a @")}));
+    EXPECT_TRUE(seen.exitClosed) << "Return on the focused Exit closes the editor";
 }
 
 TEST_F(ReportDesktop, PrinterSetupFromTheTerminalMenuAndTheStatusWindow)
