@@ -28,6 +28,30 @@ QString s_failure;
 bool s_readErrorReply = false; // the last failed read was answered with the host's error reply
 bool s_waiting = false;
 
+// The menu-option request that the host has not answered yet: the channel it went out on and the
+// dispatcher's answer count when it did. Its answer is the next reply the dispatcher records; a
+// request sent before then would be handed that answer as its own.
+struct MenuOptionInFlight
+{
+    QPointer<HostChannel> channel;
+    quint64 answersBefore = 0;
+    QString option; // what the dispatcher is to send on the answer
+};
+std::optional<MenuOptionInFlight> s_menuOption;
+
+bool menuOptionUnanswered()
+{
+    if (!s_menuOption)
+        return false;
+    HostChannel *channel = s_menuOption->channel;
+    if (gRequestState != hoststate::RunOption || !channel || channel != HostChannel::Active() ||
+        !channel->IsConnected() || channel->Dispatcher().LastAnswer().serial != s_menuOption->answersBefore) {
+        s_menuOption.reset();
+        return false;
+    }
+    return true;
+}
+
 // Names (files, keys, ids, labels, modes) are matched by the host as they stand: a mark, CR or
 // LF in one would name something else. Data fields (records, values, texts) may hold marks.
 enum class Kind { Name, Data };
@@ -91,16 +115,21 @@ bool fail(const QString &why)
 QString busyReason()
 {
     if (s_waiting)
-        return QStringLiteral("Another request to the host is still waiting for its answer. The request was not sent.");
+        return QStringLiteral("Another request to the host is still waiting for its answer.");
     const QString &state = gRequestState;
     // Leftovers of an answer already delivered, not requests in flight.
     if (state.isEmpty() || state == hoststate::ReturnCase || state == hoststate::ReturnAns)
         return {};
+    // "RunOption" only says what the next reply is to do (send gMenuOption). It stays after a
+    // bookmark typed into the terminal until some reply comes, which may be never; only the
+    // menu-option request itself, until the host has answered it, is a request in flight.
+    if (state == hoststate::RunOption && !menuOptionUnanswered())
+        return {};
     if (state == hoststate::Login || state == hoststate::Password || state == hoststate::SendKeys)
-        return QStringLiteral("The log-on to the host is still in progress. The request was not sent.");
+        return QStringLiteral("The log-on to the host is still in progress.");
     if (state == hoststate::Capture)
-        return QStringLiteral("Host output is being captured. The request was not sent.");
-    return QStringLiteral("Another request to the host is still waiting for its answer. The request was not sent.");
+        return QStringLiteral("Host output is being captured.");
+    return QStringLiteral("Another request to the host is still waiting for its answer.");
 }
 
 // Everything that must hold before a request goes out: a session with a frame character, fields
@@ -120,7 +149,7 @@ HostChannel *prepare(const Request &r)
     }
     const QString busy = busyReason();
     if (!busy.isEmpty()) {
-        refuse(busy);
+        refuse(busy + QStringLiteral(" The request was not sent."));
         return nullptr;
     }
     HostChannel *channel = HostChannel::Active();
@@ -257,6 +286,16 @@ const QString &RequestFailure() { return s_failure; }
 bool ReadAnsweredWithError() { return s_readErrorReply; }
 
 bool RequestPending() { return !busyReason().isEmpty(); }
+
+QString UnansweredMenuOption()
+{
+    return menuOptionUnanswered() ? s_menuOption->option : QString();
+}
+
+QString RequestPendingReason()
+{
+    return busyReason();
+}
 
 bool ReadRecord(const QString &file, const QString &key)
 {
@@ -450,6 +489,7 @@ bool SendMenuOptionRequest()
     if (!channel)
         return false;
     gRequestState = hoststate::RunOption;
+    s_menuOption = MenuOptionInFlight{channel, channel->Dispatcher().LastAnswer().serial, gMenuOption};
     channel->SendToHost(BuildReadRequest(QStringLiteral("MENUS"), gMenuOption, QStringLiteral("E")));
     s_failure.clear();
     return true;

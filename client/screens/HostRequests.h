@@ -29,8 +29,14 @@
 const QString &RequestFailure();
 
 // A requester is inside its wait, or the request state belongs to a pending request, the log-on
-// automation or a capture: a new request would be refused.
+// automation or a capture: a new request would be refused. "RunOption" is pending only while the
+// menu-option request that set it has not been answered; left behind by a bookmark typed into the
+// terminal, it is a state the next reply acts on, and requests go out.
 bool RequestPending();
+// The option code of the menu-option request that the host has not answered yet, or "".
+QString UnansweredMenuOption();
+// Why a new request would be refused now, as a sentence for the user, or "".
+QString RequestPendingReason();
 
 // READ file key; state "ReadRecord". gReadResult, gReadFailed and gReadError are cleared before
 // sending and hold the answer afterwards; any failure leaves gReadFailed True with a text in

@@ -48,8 +48,14 @@ bool EntryScreenHoldsRecord()
 
 void RunMenuOption()
 {
-    if (RequestPending()) {
-        qCInfo(lcMenuOptions) << "option" << gMenuOption << "ignored: a request is waiting for its answer";
+    if (const QString busy = RequestPendingReason(); !busy.isEmpty()) {
+        // Told, not dropped: the user sees why the option did not run and can pick it again.
+        qCInfo(lcMenuOptions) << "option" << gMenuOption << "not run:" << busy;
+        const QString refused = gMenuOption;
+        // The answer to the option sent before is still to send that option's code.
+        if (const QString sent = UnansweredMenuOption(); !sent.isEmpty())
+            gMenuOption = sent;
+        services::MsgBox(QStringLiteral("The option \"%1\" was not run. %2").arg(refused, busy));
         return;
     }
     if (BuildReadRequest(QStringLiteral("MENUS"), gMenuOption, QStringLiteral("E")).isEmpty()) {

@@ -3,9 +3,12 @@
 // or a host program that the host runs in the terminal (the option's DICTIONARY item decides),
 // and the opening of an entry screen up to the showing of the entry window.
 //
-// RunMenuOption runs gMenuOption. It does nothing while another request to the host is still
-// waiting for its answer (a second click or Enter on an option does not start a second exchange),
-// and refuses, with a message, an option code that cannot travel in a request.
+// RunMenuOption runs gMenuOption, also in the request state "RunOption" that a bookmark typed
+// into the terminal leaves behind. While another request to the host is still waiting for its
+// answer (the menu-option request of the last option included, until the host has answered it),
+// or the log-on or a capture owns the request state, it runs nothing and says so in a message box:
+// a second click or Enter on an option does not start a second exchange. It also refuses, with a
+// message, an option code that cannot travel in a request.
 //
 // OpenEntryScreen opens the screen named by gScreenId with gDataFile and gCaseProgram set. It
 // reads the layout record (SCREEN), the file list (the "!" item of the screen's dictionary; a

@@ -178,6 +178,9 @@ frmSubMenu::frmSubMenu()
     cboExecute->setObjectName(QStringLiteral("cboExecute"));
     cboExecute->setEditable(true);
     cboExecute->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed is the command: no completion from the codes typed before ("OE" must not
+    // become "OE.ORDER" on Enter).
+    cboExecute->setCompleter(nullptr);
     cboExecute->setMinimumContentsLength(16);
     // The combo box hands typed keys to its line edit directly: Enter is caught on the box.
     cboExecute->installEventFilter(this);
@@ -551,6 +554,8 @@ void InstallMenuWindow()
     static MenuWindow window;
     documentWindows().MenuWindow = &window;
     documentWindows().UnloadMenu = [] { frmSubMenu::unload(); };
+    // A bookmark chosen from the option menu runs as a menu option.
+    documentWindows().RunMenuOption = [] { RunMenuOption(); };
     // An entry screen opened from the menu covers the menu window and follows its size.
     EntryScreenOps &entry = entryScreen();
     entry.Close = [] { return frmEntry::Unload(); };

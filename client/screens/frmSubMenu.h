@@ -107,6 +107,7 @@ private:
 };
 
 // Installs the option menu as the main window's menu family of host operations
-// (documentWindows().MenuWindow) and its unload (documentWindows().UnloadMenu), and the entry
-// window as the one that the menu's options open (entryScreen()).
+// (documentWindows().MenuWindow), its unload (documentWindows().UnloadMenu) and the running of a
+// menu option for the bookmarks (documentWindows().RunMenuOption), and the entry window as the one
+// that the menu's options open (entryScreen()).
 void InstallMenuWindow();

@@ -4,6 +4,7 @@
 #include "ProgramDirectory.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -113,13 +114,31 @@ bool ReadBookmarkFile(const QString &path, QStringList *entries, QString *error)
 
 bool WriteBookmarkFile(const QString &path, const QStringList &entries, QString *error)
 {
+    const QByteArray bytes = FormatBookmarks(entries);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(FormatBookmarks(entries)) < 0 || !file.commit()) {
+    if (file.open(QIODevice::WriteOnly)) {
+        if (file.write(bytes) == bytes.size() && file.commit())
+            return true;
         if (error)
             *error = ErrorText(file);
         return false;
     }
-    return true;
+    // The new file that would replace the old one cannot be made (a program folder the user may
+    // not write to, or one that takes no new file at all): an existing file that is writable is
+    // rewritten in place instead, as the session file is.
+    if (QFileInfo(path).isFile()) {
+        QFile inPlace(path);
+        if (inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            if (inPlace.write(bytes) == bytes.size() && inPlace.flush())
+                return true;
+            if (error)
+                *error = ErrorText(inPlace);
+            return false;
+        }
+    }
+    if (error)
+        *error = ErrorText(file);
+    return false;
 }
 
 QString BookmarkTextProblem(const QString &text)

@@ -27,7 +27,8 @@ QByteArray FormatBookmarks(const QStringList &entries);
 // ("Error: " number, blank, text).
 bool ReadBookmarkFile(const QString &path, QStringList *entries, QString *error);
 // Replaces the file as a whole: a failed write leaves the old file as it was and returns false
-// with the message to show.
+// with the message to show. Where no new file can be made beside it (a read-only program folder)
+// an existing, writable file is rewritten in place; a failure then may leave it cut short.
 bool WriteBookmarkFile(const QString &path, const QStringList &entries, QString *error);
 
 bool IsBookmarkHeader(const QString &entry);

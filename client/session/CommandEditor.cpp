@@ -1,7 +1,9 @@
 #include "CommandEditor.h"
 
+#include "SessionSettings.h"
 #include "UiServices.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,11 +16,28 @@ namespace {
 
 const char *const kSentToHost = "sentToHost";
 
+// A line edit drops its selection when the focus leaves it, except for a pop-up. The menu bar
+// opened from the keyboard (Alt and the Insert menu's letter) takes the focus first: the
+// selection must outlive that too, so that the inserted code replaces it as it does from the mouse.
+class CommandBox : public QLineEdit
+{
+protected:
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        if (event->reason() == Qt::MenuBarFocusReason) {
+            QFocusEvent asPopup(QEvent::FocusOut, Qt::PopupFocusReason);
+            QLineEdit::focusOutEvent(&asPopup);
+            return;
+        }
+        QLineEdit::focusOutEvent(event);
+    }
+};
+
 } // namespace
 
 QLineEdit *NewCommandBox(const QString &objectName, bool sentToHost)
 {
-    auto *box = new QLineEdit;
+    auto *box = new CommandBox;
     box->setObjectName(objectName);
     box->setMaxLength(32767);
     box->setProperty(kSentToHost, sentToHost);
@@ -79,11 +98,24 @@ void CommandEditor::setPage(QWidget *page)
 
 void CommandEditor::cmdOK_Click()
 {
-    // The host takes 8-bit characters only: such a command could never be sent as typed.
     for (QLineEdit *box : findChildren<QLineEdit *>()) {
+        const QString text = box->text();
+        // Every box is stored in the session file, which gives back no more than this at the next
+        // start: the rest would be lost without a word.
+        if (text.size() > kMaxSettingChars) {
+            services::MsgBox(
+                QStringLiteral("This text is %1 characters long; the session file keeps %2 characters "
+                               "of it. Shorten it to %2 characters:\n")
+                    .arg(text.size())
+                    .arg(kMaxSettingChars) +
+                text.left(60) + QStringLiteral("..."));
+            box->setFocus();
+            box->selectAll();
+            return;
+        }
+        // The host takes 8-bit characters only: such a command could never be sent as typed.
         if (!box->property(kSentToHost).toBool())
             continue;
-        const QString text = box->text();
         if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; })) {
             services::MsgBox(QStringLiteral("This command string holds characters that the host cannot take:\n") +
                              text);

@@ -2,7 +2,9 @@
 // What the command-button editor and the function-key editor share: a modal dialog with OK and
 // Cancel, a File menu that does the same (Save is OK, Exit is Cancel), and an Insert menu that
 // types a caret code at the caret of the text box that had the focus, replacing its selection as
-// typed text would. Closing by the window frame is Cancel. Caret codes are not checked.
+// typed text would, whether the menu is opened with the mouse or the keyboard. Closing by the
+// window frame is Cancel. Caret codes are not checked; OK refuses, with a message, a box longer
+// than the session file gives back (kMaxSettingChars).
 
 #include <QDialog>
 #include <QStringList>

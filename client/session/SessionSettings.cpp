@@ -238,7 +238,7 @@ int EffectivePort()
 int GetIniValue(const QString &section, const QString &key, const QString &def, QString &result,
                 const QString &file)
 {
-    result = profile::readString(file, section, key, def, 254);
+    result = profile::readString(file, section, key, def, kMaxSettingChars);
     const qsizetype nul = result.indexOf(QChar(0));
     if (nul >= 0)
         result.truncate(nul);

@@ -34,8 +34,12 @@ struct SettingKey {
 // Every key, in reading order (which is also the writing order of each writer).
 const std::vector<SettingKey> &SettingsTable();
 
-// Reads one key of file into result (default when absent): at most 254 characters, cut before
-// the first character of code 0. Returns result's length.
+// The most characters that reading gives back of a key's value: a longer value is written whole
+// but read back cut.
+constexpr int kMaxSettingChars = 254;
+
+// Reads one key of file into result (default when absent): at most kMaxSettingChars characters,
+// cut before the first character of code 0. Returns result's length.
 int GetIniValue(const QString &section, const QString &key, const QString &def, QString &result,
                 const QString &file);
 

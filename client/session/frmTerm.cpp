@@ -100,6 +100,12 @@ void frmTerm::buildControls()
     lstTermTypes = new QListWidget;
     lstTermTypes->setObjectName(QStringLiteral("lstTermTypes"));
     lstTermTypes->setFixedHeight(lstTermTypes->fontMetrics().height() * 5 + 12);
+    // A click below the last entry clears the list's selection but not its current entry, which
+    // OK applies: the current entry stays shown as chosen.
+    connect(lstTermTypes, &QListWidget::itemSelectionChanged, this, [this] {
+        if (lstTermTypes->selectedItems().isEmpty() && lstTermTypes->currentItem())
+            lstTermTypes->currentItem()->setSelected(true);
+    });
     tl->addWidget(lstTermTypes, 0, 0, 3, 1, Qt::AlignTop);
 
     auto *fields = new QGridLayout;

@@ -2,9 +2,13 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+
+#include <cstdlib>
 
 namespace services {
 
@@ -20,6 +24,28 @@ QMessageBox::Icon toQt(MsgIcon icon)
     case MsgIcon::None: break;
     }
     return QMessageBox::NoIcon;
+}
+
+// The family's own name for the face of the given weight and slant ("Book" for the regular face
+// of DejaVu Sans Mono), or "" when it has none of that slant. The font dialog opens on the face
+// named like the font's style; a name the family does not use ("Normal") leaves it on another.
+// An oblique face counts as slanted (the database's italic flag is set for italic faces only).
+QString faceName(const QString &family, bool bold, bool italic)
+{
+    const int wanted = bold ? QFont::Bold : QFont::Normal;
+    QString best;
+    int bestDistance = 0;
+    for (const QString &style : QFontDatabase::styles(family)) {
+        const QFont face = QFontDatabase::font(family, style, 12);
+        if ((face.style() != QFont::StyleNormal) != italic)
+            continue;
+        const int distance = std::abs(face.weight() - wanted);
+        if (best.isEmpty() || distance < bestDistance) {
+            best = style;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 QString dialogFilter(const FileDialogRequest &req)
@@ -103,6 +129,9 @@ public:
         start.setPointSizeF(initial.size > 0 ? initial.size : 10);
         start.setBold(initial.bold);
         start.setItalic(initial.italic);
+        const QString face = faceName(QFontInfo(start).family(), initial.bold, initial.italic);
+        if (!face.isEmpty())
+            start.setStyleName(face);
         QFontDialog dlg(start, parent);
         if (dlg.exec() != QDialog::Accepted)
             return initial;

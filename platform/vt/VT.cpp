@@ -28,6 +28,15 @@ constexpr int kMaxRows = 100;
 constexpr int kMaxBufferRows = 32767;
 constexpr qsizetype kMaxPrintJob = 16 * 1024 * 1024;
 
+// A family name without the foundry that the font database puts after it in brackets when the
+// system has the family from more than one foundry ("Nimbus Mono PS [urw]"): a session file and
+// the font dialog may name the family either way.
+QString familyWithoutFoundry(const QString &family)
+{
+    const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
+    return bracket > 0 && family.endsWith(QLatin1Char(']')) ? family.left(bracket) : family;
+}
+
 QColor fromColourNumber(int c)
 {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -289,8 +298,10 @@ void VT::applyFont()
     QFont f(m_fontInfo.Name);
     f.setStyleHint(QFont::TypeWriter);
     f.setPointSizeF(m_fontInfo.Size > 0 ? m_fontInfo.Size : 10);
-    if (m_fontInfo.Name.isEmpty() ||
-        QFontInfo(f).family().compare(m_fontInfo.Name, Qt::CaseInsensitive) != 0) {
+    const bool found = !m_fontInfo.Name.isEmpty() &&
+                       familyWithoutFoundry(QFontInfo(f).family())
+                               .compare(familyWithoutFoundry(m_fontInfo.Name), Qt::CaseInsensitive) == 0;
+    if (!found) {
         if (!m_fontInfo.Name.isEmpty())
             qCInfo(lcVt) << "font not found, using the fixed font instead:" << m_fontInfo.Name;
         f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -300,7 +311,9 @@ void VT::applyFont()
     f.setItalic(m_fontInfo.Italic);
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferFullHinting);
-    m_fontInfo.Name = QFontInfo(f).family();
+    // A font that was found keeps the name it was asked for, so that it is written back as read.
+    if (!found)
+        m_fontInfo.Name = QFontInfo(f).family();
 
     m_baseFont = f;
     fitFont();

@@ -234,23 +234,76 @@ TEST_F(MenuWindow, ACodeThatCannotTravelIsRefusedWithAMessage)
     EXPECT_TRUE(ui.boxes[0].text.contains(QLatin1String("cannot be sent"))) << ui.boxes[0].text.toStdString();
 }
 
-TEST_F(MenuWindow, AnOptionWhileARequestIsPendingIsIgnored)
+TEST_F(MenuWindow, AnOptionRunsInTheStateRunOptionAndIsRefusedAloudWhileARequestWaits)
 {
     startMenu(kText, kCodes);
-    const char *states[] = {"RunOption", "ReadRecord", "OpenAllFiles", "Capture", "Login"};
-    for (const char *state : states) {
-        SCOPED_TRACE(state);
+    // A bookmark typed into the terminal leaves "RunOption" behind: a state the next reply acts
+    // on, not a request waiting for its answer.
+    gRequestState = hoststate::RunOption;
+    select(0, 0);
+    pressEnter(menu().lstOptions[0]);
+    waitIdle();
+    EXPECT_EQ(log, (QStringList{"READ{FS}DICTIONARY{FS}AR.CUST", "READ{FS}MENUS{FS}AR.CUST{FS}E",
+                                "line AR.CUST{CR}"}));
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(gRequestState.isEmpty());
+
+    // A request waiting for its answer, the log-on or a capture: nothing goes out, and the user
+    // is told why, for the list and for the command box alike.
+    struct Row
+    {
+        const char *state;
+        const char *told;
+    };
+    const Row waits[] = {{"ReadRecord", "still waiting for its answer"},
+                         {"OpenAllFiles", "still waiting for its answer"},
+                         {"Capture", "being captured"},
+                         {"Login", "log-on"}};
+    for (const Row &row : waits) {
+        SCOPED_TRACE(row.state);
         log.clear();
         ui.boxes.clear();
-        gRequestState = QString::fromLatin1(state);
+        gRequestState = QString::fromLatin1(row.state);
         select(0, 0);
         pressEnter(menu().lstOptions[0]);
         typeCommand(QStringLiteral("AR"));
         settle();
         EXPECT_EQ(log, QStringList{});
-        EXPECT_TRUE(ui.boxes.empty());
+        ASSERT_EQ(ui.boxes.size(), 2u);
+        EXPECT_TRUE(ui.boxes[0].text.startsWith(QLatin1String("The option \"AR.CUST\" was not run.")))
+            << ui.boxes[0].text.toStdString();
+        EXPECT_TRUE(ui.boxes[1].text.contains(QLatin1String(row.told))) << ui.boxes[1].text.toStdString();
         gRequestState.clear();
     }
+}
+
+TEST_F(MenuWindow, TheMenuOptionRequestWaitsForItsAnswerBeforeTheNextOptionRuns)
+{
+    startMenu(kText, kCodes);
+    answers.insert(QStringLiteral("READ{FS}MENUS{FS}AR.CUST{FS}E"), QString()); // the host is slow
+    select(0, 0);
+    pressEnter(menu().lstOptions[0]);
+    waitIdle();
+    ASSERT_EQ(log, (QStringList{"READ{FS}DICTIONARY{FS}AR.CUST", "READ{FS}MENUS{FS}AR.CUST{FS}E"}));
+    // A second option now would have the host's answer to the first taken for its own read.
+    log.clear();
+    select(1, 1);
+    pressEnter(menu().lstOptions[1]);
+    waitIdle();
+    EXPECT_EQ(log, QStringList{});
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.contains(QLatin1String("still waiting for its answer")));
+    EXPECT_EQ(gMenuOption, "AR.CUST");
+
+    // Answered: the first option runs in the terminal, and the next one is taken.
+    host(H("{M}~ERRORMSG~{FS}not a menu{M}"));
+    EXPECT_EQ(log, QStringList{"line AR.CUST{CR}"});
+    startMenu(kText, kCodes); // the host shows its menu again
+    log.clear();
+    select(1, 1);
+    pressEnter(menu().lstOptions[1]);
+    waitIdle();
+    EXPECT_EQ(log.value(0), "READ{FS}DICTIONARY{FS}AR.MENU");
 }
 
 TEST_F(MenuWindow, HelpAsksForTheSelectedOptionOrTheMenu)

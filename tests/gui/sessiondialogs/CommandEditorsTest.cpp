@@ -6,6 +6,7 @@
 #include "mdiMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -183,6 +184,48 @@ TEST_F(CommandEditors, ACommandTheHostCannotTakeIsRefused)
     buttons.cmdOK->click();
     EXPECT_EQ(buttons.result(), QDialog::Accepted);
     EXPECT_EQ(mdiMain::instance().cmdButton[0]->text(), "\u20ac");
+}
+
+TEST_F(CommandEditors, AStringLongerThanTheSessionFileKeepsIsRefused)
+{
+    // The session file gives back 254 characters of a key: a longer string would be cut at the
+    // next start.
+    const QString kept(254, QLatin1Char('K'));
+    const QString tooLong = QString(254, QLatin1Char('L')) + QStringLiteral("^[13]");
+    {
+        frmFunk dialog;
+        dialog.show();
+        dialog.txtFunk[4]->setText(tooLong);
+        dialog.txtFunk[20]->setText(kept);
+        dialog.cmdOK->click();
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_TRUE(ui.boxes[0].text.contains(QLatin1String("254 characters")))
+            << ui.boxes[0].text.toStdString();
+        EXPECT_EQ(gFKey[5], "F5^[13]");
+
+        dialog.txtFunk[4]->setText(kept);
+        dialog.cmdOK->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(gFKey[5], kept);
+        EXPECT_EQ(gShiftFKey[5], kept);
+    }
+    ui.boxes.clear();
+    ui.boxAnswers = {services::MsgResult::No};
+    frmButtons buttons;
+    buttons.show();
+    buttons.txtButton[1]->setText(tooLong);
+    buttons.cmdOK->click();
+    EXPECT_TRUE(buttons.isVisible());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(gButtonCommand[1], "CMD1^[13]");
+    // The caption is stored in the file as well.
+    buttons.txtButton[1]->setText(kept);
+    buttons.txtBtnLabel[1]->setText(tooLong);
+    buttons.cmdOK->click();
+    EXPECT_TRUE(buttons.isVisible());
+    EXPECT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(mdiMain::instance().cmdButton[1]->text(), "B1");
 }
 
 } // namespace

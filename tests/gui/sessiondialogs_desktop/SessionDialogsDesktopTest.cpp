@@ -16,8 +16,12 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -210,6 +214,114 @@ TEST_F(SessionDialogsOnTheDesktop, BookmarksAddDragAndChoose)
     QFile f(BookmarkFilePath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), ("\xb6  Sales\r\nSO.MENU\r\nWHO\r\nAR.MENU\r\nLIST CUSTOMERS\r\n"));
+}
+
+TEST_F(SessionDialogsOnTheDesktop, InsertFromTheKeyboardReplacesTheSelectionAsTheMouseDoes)
+{
+    ui.boxAnswers = {services::MsgResult::No};
+    auto buttonsDone = WhenShown<frmButtons>([&](frmButtons *d) {
+        ASSERT_TRUE(desktop::WaitExposed(d));
+        retype(d->txtButton[0], QStringLiteral("LISTX"));
+        desktop::Keys(QStringLiteral("shift+Left")); // the X selected
+        desktop::Keys(QStringLiteral("alt+i r"));
+        EXPECT_EQ(d->txtButton[0]->text(), "LIST^[13]");
+        // The mouse path, for comparison.
+        retype(d->txtButton[1], QStringLiteral("WHOX"));
+        desktop::Keys(QStringLiteral("shift+Left"));
+        desktop::Click(d->menuBar, d->menuBar->actionGeometry(d->mnuInsert->menuAction()).center());
+        ASSERT_TRUE(desktop::WaitFor([&] { return d->mnuInsert->isVisible(); }));
+        desktop::Click(d->mnuInsert, d->mnuInsert->actionGeometry(d->mnuInsertReturn).center());
+        EXPECT_TRUE(desktop::WaitFor([&] { return d->txtButton[1]->text() == QLatin1String("WHO^[13]"); }))
+            << d->txtButton[1]->text().toStdString();
+        desktop::Click(d->cmdOK);
+    });
+    desktop::Keys(QStringLiteral("alt+o c"));
+    ASSERT_TRUE(Finished(buttonsDone));
+    EXPECT_EQ(gButtonCommand[0], "LIST^[13]");
+    EXPECT_EQ(gButtonCommand[1], "WHO^[13]");
+
+    auto termDone = WhenShown<frmTerm>([&](frmTerm *d) {
+        ASSERT_TRUE(desktop::WaitExposed(d));
+        auto keysDone = WhenShown<frmFunk>([&](frmFunk *f) {
+            ASSERT_TRUE(desktop::WaitExposed(f));
+            retype(f->txtFunk[0], QStringLiteral("OLD"));
+            desktop::Keys(QStringLiteral("shift+Home")); // all of it selected
+            desktop::Keys(QStringLiteral("alt+i e"));
+            EXPECT_EQ(f->txtFunk[0]->text(), "^[27]");
+            desktop::Keys(QStringLiteral("alt+f s"));
+        });
+        desktop::Click(d->cmdFunk);
+        ASSERT_TRUE(Finished(keysDone));
+        desktop::Click(d->cmdCancel);
+    });
+    desktop::Keys(QStringLiteral("alt+o t"));
+    ASSERT_TRUE(Finished(termDone));
+    EXPECT_EQ(gFKey[1], "^[27]");
+}
+
+TEST_F(SessionDialogsOnTheDesktop, TheFontDialogOpensOnTheFaceOfTheSample)
+{
+    // The demo's font, whose regular face the family calls "Book".
+    VT *vt = frmTelnet::instance().VT2201;
+    vt->setFontName(QStringLiteral("DejaVu Sans Mono"));
+    vt->setFontSize(12);
+    vt->setFontBold(false);
+    vt->setFontItalic(false);
+    if (QFontInfo(vt->font()).family() != QLatin1String("DejaVu Sans Mono"))
+        GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+    ui.boxAnswers = {services::MsgResult::No};
+    QStringList shown;
+    auto done = WhenShown<frmTerm>([&](frmTerm *d) {
+        ASSERT_TRUE(desktop::WaitExposed(d));
+        desktop::Click(d->SSTab1->tabBar(), d->SSTab1->tabBar()->tabRect(1).center());
+        services::setUi(nullptr);
+        auto fontDone = WhenShown<QFontDialog>([&](QFontDialog *f) {
+            ASSERT_TRUE(desktop::WaitExposed(f));
+            for (QLineEdit *e : f->findChildren<QLineEdit *>())
+                shown << e->text();
+            desktop::Screenshot(QStringLiteral("font-dialog"));
+            desktop::Keys(QStringLiteral("Return")); // OK, nothing touched
+        });
+        desktop::Click(d->cmdSetFont);
+        ASSERT_TRUE(Finished(fontDone));
+        services::setUi(&ui);
+        EXPECT_EQ(d->lblFonts[2]->text(), "False");
+        EXPECT_EQ(d->lblFonts[3]->text(), "False");
+        desktop::Click(d->cmdOK);
+    });
+    desktop::Keys(QStringLiteral("alt+o t"));
+    ASSERT_TRUE(Finished(done));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Book"))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(vt->Font().Name, "DejaVu Sans Mono");
+    EXPECT_FALSE(vt->Font().Bold);
+    EXPECT_FALSE(vt->Font().Italic);
+}
+
+TEST_F(SessionDialogsOnTheDesktop, OkAppliesTheEmulationTheListShows)
+{
+    ui.boxAnswers = {services::MsgResult::No};
+    int shownRow = -1;
+    auto done = WhenShown<frmTerm>([&](frmTerm *d) {
+        ASSERT_TRUE(desktop::WaitExposed(d));
+        QListWidget *list = d->lstTermTypes;
+        desktop::Click(list->viewport(), list->visualItemRect(list->item(2)).center()); // VT100
+        // A click below the last entry.
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        const QPoint below(last.center().x(), list->viewport()->height() - 2);
+        ASSERT_GT(below.y(), last.bottom()) << "no room below the last entry";
+        desktop::Click(list->viewport(), below);
+        desktop::Settle(100);
+        desktop::Screenshot(QStringLiteral("frmTerm-emulation-list"));
+        const QList<QListWidgetItem *> selected = list->selectedItems();
+        ASSERT_EQ(selected.size(), 1) << "the list shows no emulation chosen";
+        shownRow = list->row(selected.first());
+        desktop::Click(d->cmdOK);
+    });
+    desktop::Keys(QStringLiteral("alt+o t"));
+    ASSERT_TRUE(Finished(done));
+    ASSERT_GE(shownRow, 0);
+    EXPECT_EQ(frmTelnet::instance().VT2201->TermType(), shownRow + 1);
+    EXPECT_EQ(gTermType, QString::number(shownRow + 1));
 }
 
 } // namespace

@@ -263,6 +263,30 @@ TEST_F(VTWidget, MissingFontFallsBackToTheFixedFont)
     EXPECT_TRUE(f.Bold);
 }
 
+TEST_F(VTWidget, AFamilyFromMoreThanOneFoundryIsFoundByItsNameWithOrWithoutTheFoundry)
+{
+    // The font database names such a family with its foundry in brackets; a session file holds
+    // the family's name alone, the font dialog may give either.
+    QString family = QStringLiteral("Nimbus Mono PS");
+    QString withFoundry;
+    for (const QString &f : QFontDatabase::families()) {
+        if (f.startsWith(family + QLatin1String(" ["))) {
+            withFoundry = f;
+            break;
+        }
+    }
+    if (withFoundry.isEmpty())
+        GTEST_SKIP() << "the system has no font family from more than one foundry here";
+    for (const QString &name : {family, withFoundry}) {
+        SCOPED_TRACE(name.toStdString());
+        vt.setFontName(name);
+        vt.setFontSize(11);
+        EXPECT_EQ(vt.Font().Name, name);
+        EXPECT_TRUE(QFontInfo(vt.font()).family().startsWith(family))
+            << QFontInfo(vt.font()).family().toStdString();
+    }
+}
+
 TEST_F(VTWidget, ColoursOnScreen)
 {
     vt.setBackColor(0x800000);  // blue  (red + 256 green + 65536 blue)

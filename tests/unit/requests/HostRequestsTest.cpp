@@ -367,8 +367,8 @@ TEST_F(RequestRefusals, NothingIsSentWhileTheStateBelongsToSomethingElse)
         [] { return SendMenuOptionRequest(); },
     };
     const QString states[] = {hoststate::ReadRecord, hoststate::WriteRecord, hoststate::OpenAllFiles,
-                              hoststate::RunOption,  hoststate::Login,       hoststate::Password,
-                              hoststate::SendKeys,   hoststate::Capture};
+                              hoststate::Login,      hoststate::Password,    hoststate::SendKeys,
+                              hoststate::Capture};
     answerWith("OK");
     for (const QString &state : states) {
         for (size_t i = 0; i < std::size(calls); ++i) {
@@ -381,6 +381,30 @@ TEST_F(RequestRefusals, NothingIsSentWhileTheStateBelongsToSomethingElse)
         }
     }
     EXPECT_TRUE(host.sent.isEmpty());
+}
+
+TEST_F(RequestRefusals, RunOptionHoldsRequestsBackOnlyUntilTheMenuOptionRequestIsAnswered)
+{
+    // Left behind by a bookmark typed into the terminal, "RunOption" is no request in flight.
+    answerWith("OK");
+    gRequestState = hoststate::RunOption;
+    EXPECT_FALSE(RequestPending());
+    EXPECT_TRUE(LockRecord(QStringLiteral("F"), QStringLiteral("K"), QStringLiteral("U")));
+    EXPECT_TRUE(ui.boxes.empty());
+
+    // The menu-option request itself is, until the host has answered it: its answer must not be
+    // taken for another request's.
+    host.onLine = nullptr;
+    host.sent.clear();
+    gMenuOption = QStringLiteral("LIST.CUST");
+    ASSERT_TRUE(SendMenuOptionRequest());
+    EXPECT_TRUE(RequestPending());
+    EXPECT_FALSE(ReadRecord(QStringLiteral("F"), QStringLiteral("K")));
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(host.sent.size(), 1);
+    channel.Receive(H("{M}~ERRORMSG~{FS}LIST.CUST is not a menu{M}"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return gRequestState.isEmpty(); }));
+    EXPECT_FALSE(RequestPending());
 }
 
 TEST_F(RequestRefusals, LeftoverAnswerStatesDoNotBlock)

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +126,80 @@ TEST_F(BookmarkFile, AFailedWriteLeavesWhatWasThere)
     error.clear();
     EXPECT_FALSE(WriteBookmarkFile(dir.filePath(QStringLiteral("none/BOOKMARK.TXT")), {QStringLiteral("A")}, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Error: ")));
+}
+
+namespace {
+
+// A folder in which no new file can be made while the files in it stay writable: a program
+// folder that the user may not write to. Permissions do not hold back root, so for root the
+// folder is made immutable, which holds for everyone. Undone when it goes out of scope.
+class FolderWithoutNewFiles
+{
+public:
+    explicit FolderWithoutNewFiles(const QString &path) : m_path(path)
+    {
+        if (geteuid() == 0)
+            m_immutable = setImmutable(true);
+        else
+            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~FolderWithoutNewFiles()
+    {
+        if (m_immutable)
+            setImmutable(false);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    FolderWithoutNewFiles(const FolderWithoutNewFiles &) = delete;
+    FolderWithoutNewFiles &operator=(const FolderWithoutNewFiles &) = delete;
+
+    // True when a new file really cannot be made in the folder.
+    bool takesNoNewFile() const
+    {
+        QFile probe(QDir(m_path).filePath(QStringLiteral("probe")));
+        if (!probe.open(QIODevice::WriteOnly))
+            return true;
+        probe.remove();
+        return false;
+    }
+
+private:
+    bool setImmutable(bool on) const
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QString m_path;
+    bool m_immutable = false;
+};
+
+} // namespace
+
+TEST_F(BookmarkFile, AFolderThatTakesNoNewFileHasTheFileRewrittenInPlace)
+{
+    writeBytes("OLD-1\r\nOLD-2\r\nOLD-3\r\n");
+    FolderWithoutNewFiles folder(dir.path());
+    if (!folder.takesNoNewFile())
+        GTEST_SKIP() << "this file system lets the process make files in any folder";
+    QString error;
+    ASSERT_TRUE(WriteBookmarkFile(path, {QStringLiteral("N"), QStringLiteral("A,B")}, &error))
+        << error.toStdString();
+    EXPECT_EQ(fileBytes(), "N\r\nA\xfd"
+                           "B\r\n");
+
+    // Without a file to rewrite, nothing can be stored there: the error says so.
+    error.clear();
+    EXPECT_FALSE(WriteBookmarkFile(dir.filePath(QStringLiteral("OTHER.TXT")), {QStringLiteral("N")}, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Error: "))) << error.toStdString();
 }
 
 TEST_F(BookmarkFile, AWriteReplacesTheOldFileWhole)
