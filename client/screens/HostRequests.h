@@ -37,6 +37,11 @@ bool RequestPending();
 // gReadError and gReadResult empty.
 bool ReadRecord(const QString &file, const QString &key);
 
+// The last ReadRecord (or SendFieldDefinitions) ended on the host's answer, "~ERRORMSG~" included;
+// false when it was refused or the connection was missing or lost: such a failure says nothing
+// about the record.
+bool ReadAnswered();
+
 // WRITE file key record lockFile; state "WriteRecord". A record longer than 4000 characters is
 // refused with "need to handle input > 4096". "~WRITERROR~" or "~ERRORMSG~" is a failure.
 bool WriteRecord(const QString &file, const QString &key, const QString &record, const QString &lockFile);

@@ -13,9 +13,14 @@
 #include "Utilities.h"
 #include "frmAbout.h"
 #include "frmEntry.h"
+
 #include "frmTelnet.h"
 #include "mdiMain.h"
+#include <QAccessible>
+#include <QAccessibleWidget>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -79,7 +84,10 @@ QPixmap PaintIcon(const QString &key)
 }
 
 // Host text as a caption: an ampersand is a character, not a mnemonic.
-QString Caption(const QString &host) { return QString(host).replace(QLatin1Char('&'), QLatin1String("&&")); }
+QString Caption(const QString &host)
+{
+    return QString(host).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
 
 } // namespace
 
@@ -90,7 +98,10 @@ frmSubMenu &frmSubMenu::instance()
     return *s_instance;
 }
 
-bool frmSubMenu::isLoaded() { return s_instance != nullptr; }
+bool frmSubMenu::isLoaded()
+{
+    return s_instance != nullptr;
+}
 
 void frmSubMenu::unload()
 {
@@ -100,10 +111,13 @@ void frmSubMenu::unload()
     s_instance = nullptr;
     gMenuLoaded = 0;
     QMdiSubWindow *frame = w->m_subWindow;
-    // An entry screen over the menu that holds a record stays, with the user's edits on it (it
-    // refuses to close while a record is open, whoever asks): it leaves the menu's frame first.
+    // An entry screen over the menu stays: one that holds a record keeps the user's edits on it (it
+    // refuses to close while a record is open, whoever asks), one whose command is running must
+    // not be deleted under it (the menu goes when the connection is lost, which ends the command's
+    // wait; the command then finds its window alive and says what happened), and the user leaves
+    // it with Exit. It leaves the menu's frame first, which owns it and is deleted with the menu.
     frmEntry *entry = frmEntry::instance();
-    if (frame && entry && entry->parentWidget() == frame && EntryScreenHoldsRecord()) {
+    if (frame && entry && entry->parentWidget() == frame) {
         const QPoint at = entry->mapTo(frame->parentWidget(), QPoint(0, 0));
         entry->setParent(frame->parentWidget());
         entry->move(at);
@@ -269,7 +283,8 @@ void frmSubMenu::buildMenus()
     mnuOptions->addSeparator()->setObjectName(QStringLiteral("mnuSep2"));
     mnuOptExport = item(mnuOptions, "mnuOptExport", tr("&Export Parameters"),
                         [] { RunDocumentOp(documentWindows().ShowExportParameters, "Export Parameters"); });
-    mnuOptCapOff = item(mnuOptions, "mnuOptCapOff", tr("&Force Capture OFF"), [this] { mnuOptCapOff_Click(); });
+    mnuOptCapOff =
+        item(mnuOptions, "mnuOptCapOff", tr("&Force Capture OFF"), [this] { mnuOptCapOff_Click(); });
 
     mnuBookMark = new QAction(tr("&Bookmarks"), this);
     mnuBookMark->setObjectName(QStringLiteral("mnuBookMark"));
@@ -290,9 +305,11 @@ void frmSubMenu::buildMenus()
 QList<QAction *> frmSubMenu::MenuBarActions() const
 {
     // An entry screen open over the menu is what the user works in.
-    if (frmEntry *entry = frmEntry::instance(); entry && entry->isVisible() && entry->parentWidget() == parentWidget())
+    if (frmEntry *entry = frmEntry::instance();
+        entry && entry->isVisible() && entry->parentWidget() == parentWidget())
         return entry->MenuBarActions();
-    return {mnuSession->menuAction(), mnuOptions->menuAction(), mnuBookMark, mnuLogoff, mnuHelp->menuAction()};
+    return {mnuSession->menuAction(), mnuOptions->menuAction(), mnuBookMark, mnuLogoff,
+            mnuHelp->menuAction()};
 }
 
 // ---- building and placing -------------------------------------------------------------------------
@@ -307,8 +324,8 @@ void frmSubMenu::BuildMenu()
 
     const ParsedMenu menu = ParseMenu(gMenuText, gMenuCodes);
     if (menu.hasTitle)
-        mdiMain::instance().setWindowTitle(gMainCaption + QStringLiteral(" - ") + menu.title + QStringLiteral(" - ") +
-                                           gHostName);
+        mdiMain::instance().setWindowTitle(gMainCaption + QStringLiteral(" - ") + menu.title +
+                                           QStringLiteral(" - ") + gHostName);
     bool tooManyTabs = false;
     const QList<MenuTab> tabs = MenuTabs(menu, &tooManyTabs);
 
@@ -373,7 +390,10 @@ void frmSubMenu::HideWindow()
     mdiMain::instance().UpdateMenuBar();
 }
 
-void frmSubMenu::SetWho(const QString &who) { lblWho->setText(who); }
+void frmSubMenu::SetWho(const QString &who)
+{
+    lblWho->setText(who);
+}
 
 void frmSubMenu::TakeFocus()
 {
@@ -455,7 +475,10 @@ void frmSubMenu::sendLine(const QString &text)
         channel->SendToHost(text + gCR);
 }
 
-void frmSubMenu::cmdBack_Click() { sendLine(QStringLiteral("E")); }
+void frmSubMenu::cmdBack_Click()
+{
+    sendLine(QStringLiteral("E"));
+}
 
 void frmSubMenu::cmdTcl_Click()
 {
@@ -476,7 +499,8 @@ void frmSubMenu::cmdHelp_Click()
 void frmSubMenu::cmdLogoff_Click()
 {
     if (services::MsgBox(QStringLiteral("Are you sure you want to log off?"), services::MsgButtons::YesNo,
-                         services::MsgIcon::None, QStringLiteral("Veltrane Menus")) != services::MsgResult::Yes)
+                         services::MsgIcon::None,
+                         QStringLiteral("Veltrane Menus")) != services::MsgResult::Yes)
         return;
     if (gTerminalLoaded == 1 && frmTelnet::isLoaded())
         frmTelnet::instance().SendOff();
@@ -532,8 +556,43 @@ public:
 
 } // namespace
 
+namespace {
+
+// The accessible view of a document window's frame in the main window's document area. The
+// toolkit's own shows only the frame's one widget; the menu's frame also holds the entry screen
+// opened over the menu, which a screen reader must reach as well: this one shows every child.
+class DocumentFrameAccessible : public QAccessibleWidget
+{
+public:
+    explicit DocumentFrameAccessible(QWidget *frame) : QAccessibleWidget(frame, QAccessible::Window) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        const auto *frame = static_cast<const QMdiSubWindow *>(widget());
+        if (!frame->windowTitle().isEmpty() || !frame->widget())
+            return frame->windowTitle();
+        return frame->widget()->windowTitle();
+    }
+};
+
+QAccessibleInterface *DocumentFrameFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QMdiSubWindow") && qobject_cast<QMdiSubWindow *>(object))
+        return new DocumentFrameAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 void InstallMenuWindow()
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(DocumentFrameFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     static MenuWindow window;
     documentWindows().MenuWindow = &window;
     documentWindows().UnloadMenu = [] { frmSubMenu::unload(); };

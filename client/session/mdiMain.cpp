@@ -12,14 +12,14 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QPointer>
 #include <QFrame>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 mdiMain *mdiMain::s_instance = nullptr;
@@ -43,7 +43,15 @@ QRect ButtonDesign(int i)
 
 bool ConfirmExit()
 {
-    return services::MsgBox(QStringLiteral("Exit the system?"), services::MsgButtons::YesNo, services::MsgIcon::None,
+    // Leaving drops a record open on an entry screen (locked for this user, perhaps edited): the
+    // question says so, so that No keeps the user's work.
+    const bool recordOpen = gEntryScreenOpen && !gRecordKey.isEmpty();
+    const QString question =
+        recordOpen
+            ? QStringLiteral("A record is open on the entry screen and has not been saved: its changes will "
+                             "be lost.\n\nExit the system?")
+            : QStringLiteral("Exit the system?");
+    return services::MsgBox(question, services::MsgButtons::YesNo, services::MsgIcon::None,
                             QStringLiteral("Confirm Exit")) == services::MsgResult::Yes;
 }
 
@@ -56,7 +64,10 @@ mdiMain &mdiMain::instance()
     return *s_instance;
 }
 
-bool mdiMain::exists() { return s_instance != nullptr; }
+bool mdiMain::exists()
+{
+    return s_instance != nullptr;
+}
 
 void mdiMain::unload()
 {
@@ -131,14 +142,32 @@ mdiMain::~mdiMain()
         s_instance = nullptr;
 }
 
-double mdiMain::twipsPerPixel() const { return TwipsPerPixel(this); }
+double mdiMain::twipsPerPixel() const
+{
+    return TwipsPerPixel(this);
+}
 
-QRect mdiMain::wantedFrame() const { return m_wantedFrame ? *m_wantedFrame : frameGeometry(); }
+QRect mdiMain::wantedFrame() const
+{
+    return m_wantedFrame ? *m_wantedFrame : frameGeometry();
+}
 
-int mdiMain::TopTwips() const { return int(std::lround(wantedFrame().top() * twipsPerPixel())); }
-int mdiMain::LeftTwips() const { return int(std::lround(wantedFrame().left() * twipsPerPixel())); }
-int mdiMain::WidthTwips() const { return int(std::lround(wantedFrame().width() * twipsPerPixel())); }
-int mdiMain::HeightTwips() const { return int(std::lround(wantedFrame().height() * twipsPerPixel())); }
+int mdiMain::TopTwips() const
+{
+    return int(std::lround(wantedFrame().top() * twipsPerPixel()));
+}
+int mdiMain::LeftTwips() const
+{
+    return int(std::lround(wantedFrame().left() * twipsPerPixel()));
+}
+int mdiMain::WidthTwips() const
+{
+    return int(std::lround(wantedFrame().width() * twipsPerPixel()));
+}
+int mdiMain::HeightTwips() const
+{
+    return int(std::lround(wantedFrame().height() * twipsPerPixel()));
+}
 
 void mdiMain::SetTopTwips(int twips)
 {
@@ -210,7 +239,8 @@ void mdiMain::layoutButtons()
 bool mdiMain::eventFilter(QObject *watched, QEvent *event)
 {
     // The window manager has framed and mapped the window: the frame is known now.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && m_wantedFrame && windowHandle()->isExposed()) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_wantedFrame &&
+        windowHandle()->isExposed()) {
         applyWantedFrame();
         m_wantedFrame.reset();
     }
@@ -328,7 +358,8 @@ void Logoff()
         }
         // The host ignored "OFF": without this way out the window could never be closed.
         if (services::MsgBox(QStringLiteral("The host has not ended the session.\nDisconnect anyway?"),
-                             services::MsgButtons::YesNo, services::MsgIcon::Question) != services::MsgResult::Yes)
+                             services::MsgButtons::YesNo,
+                             services::MsgIcon::Question) != services::MsgResult::Yes)
             return;
         if (!terminal)
             return;

@@ -1,10 +1,13 @@
 #include "UiServices.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace services {
 
@@ -13,11 +16,16 @@ namespace {
 QMessageBox::Icon toQt(MsgIcon icon)
 {
     switch (icon) {
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Critical: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -36,6 +44,23 @@ QString presetPath(const FileDialogRequest &req)
     return req.initialDir + QLatin1Char('/') + req.fileName;
 }
 
+// A message box is sized to its text and buttons; a title longer than that would be cut off by
+// the window manager ("Inv..ry"). The box is made wide enough for its title and the frame's
+// buttons beside it.
+void fitTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int title = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle());
+    // Room for the frame's close button (and a few more), the margins and the icon.
+    const int frame = 6 * QFontMetrics(titleFont).height();
+    grid->addItem(new QSpacerItem(title + frame, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 class QtUi : public UiServices
 {
 public:
@@ -45,21 +70,35 @@ public:
         QMessageBox box(toQt(icon), title.isEmpty() ? programTitle() : title, text, QMessageBox::NoButton,
                         parent);
         box.setTextFormat(Qt::PlainText);
+        fitTitle(box);
         switch (buttons) {
-        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case MsgButtons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MsgButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
         case MsgButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
-        case MsgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+        case MsgButtons::RetryCancel:
+            box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+            break;
         }
         switch (box.exec()) {
-        case QMessageBox::Yes: return MsgResult::Yes;
-        case QMessageBox::No: return MsgResult::No;
-        case QMessageBox::Cancel: return MsgResult::Cancel;
-        case QMessageBox::Retry: return MsgResult::Retry;
-        default: return MsgResult::Ok;
+        case QMessageBox::Yes:
+            return MsgResult::Yes;
+        case QMessageBox::No:
+            return MsgResult::No;
+        case QMessageBox::Cancel:
+            return MsgResult::Cancel;
+        case QMessageBox::Retry:
+            return MsgResult::Retry;
+        default:
+            return MsgResult::Ok;
         }
     }
 
@@ -130,12 +169,24 @@ QString g_title = QStringLiteral("Veltrane GUI");
 
 } // namespace
 
-UiServices &ui() { return g_current ? *g_current : qtUi(); }
-void setUi(UiServices *impl) { g_current = impl; }
+UiServices &ui()
+{
+    return g_current ? *g_current : qtUi();
+}
+void setUi(UiServices *impl)
+{
+    g_current = impl;
+}
 
-QString programTitle() { return g_title; }
+QString programTitle()
+{
+    return g_title;
+}
 // Not applicationDisplayName: on X11 Qt appends that to every window caption.
-void setProgramTitle(const QString &title) { g_title = title; }
+void setProgramTitle(const QString &title)
+{
+    g_title = title;
+}
 
 MsgResult ScriptedUi::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title,
                                  QWidget *)
@@ -146,7 +197,8 @@ MsgResult ScriptedUi::messageBox(const QString &text, MsgButtons buttons, MsgIco
         boxAnswers.pop_front();
         return r;
     }
-    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes : MsgResult::Ok;
+    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes
+                                                                              : MsgResult::Ok;
 }
 
 QStringList ScriptedUi::boxTexts() const

@@ -320,7 +320,7 @@ TEST_F(EntryCommandsWindow, ExitAndTheCloseBox)
     EXPECT_TRUE(host.requests.isEmpty()) << "the key field's entry gave the lock up already";
 }
 
-TEST_F(EntryCommandsWindow, FocusThatComesBackWithTheWindowEntersNoField)
+TEST_F(EntryCommandsWindow, FocusThatComesBackWithTheWindowIsNoNewArrival)
 {
     gCaseProgram = QStringLiteral("AR.CASE");
     // the name has a before-input hook
@@ -343,4 +343,19 @@ TEST_F(EntryCommandsWindow, FocusThatComesBackWithTheWindowEntersNoField)
     ASSERT_TRUE(focusIn(w->txtEntry[3])) << "the focus comes back with the window";
     settle();
     EXPECT_EQ(host.labels().count("bi_NAME"), 1) << "activation runs no field entry";
+}
+
+TEST_F(EntryCommandsWindow, TheBusyPointerShowsWhileARequestWaits)
+{
+    open();
+    QStringList shapes;
+    host.duringWait = [&] { shapes << (w->cursor().shape() == Qt::WaitCursor ? "busy" : "normal"); };
+    typeKeyAndOk("42");
+    ASSERT_EQ(shapes, (QStringList{"busy", "busy"})) << "the lock and the read";
+    EXPECT_NE(w->cursor().shape(), Qt::WaitCursor) << "the answer came: the pointer is normal again";
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shapes.size(), 4) << "the write and the unlock";
+    EXPECT_EQ(shapes.count("busy"), shapes.size());
+    EXPECT_NE(w->cursor().shape(), Qt::WaitCursor);
 }
