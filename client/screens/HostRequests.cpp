@@ -31,15 +31,13 @@ bool s_waiting = false;
 // LF in one would name something else. Data fields (records, values, texts) may hold marks.
 enum class Kind { Name, Data };
 
-struct RequestField
-{
+struct RequestField {
     const char *what;
     QString value;
     Kind kind;
 };
 
-struct Request
-{
+struct Request {
     QString word;
     std::vector<RequestField> fields;
 };
@@ -61,16 +59,14 @@ QString framingProblem(const RequestField &f)
     for (const QChar c : f.value) {
         const ushort u = c.unicode();
         if (u > 0xFF)
-            return QStringLiteral(
-                       "The %1 holds a character that the host cannot store. The request was not sent.")
+            return QStringLiteral("The %1 holds a character that the host cannot store. The request was not sent.")
                 .arg(what);
         if (c == magic || c == fs)
             return QStringLiteral("The %1 holds the frame character or the field separator, which a request "
                                   "cannot carry. The request was not sent.")
                 .arg(what);
         if (f.kind == Kind::Name && (u == 13 || u == 10 || (u >= 252 && u <= 254)))
-            return QStringLiteral(
-                       "The %1 holds a mark, a carriage return or a line feed. The request was not sent.")
+            return QStringLiteral("The %1 holds a mark, a carriage return or a line feed. The request was not sent.")
                 .arg(what);
     }
     return {};
@@ -94,8 +90,7 @@ bool fail(const QString &why)
 QString busyReason()
 {
     if (s_waiting)
-        return QStringLiteral(
-            "Another request to the host is still waiting for its answer. The request was not sent.");
+        return QStringLiteral("Another request to the host is still waiting for its answer. The request was not sent.");
     const QString &state = gRequestState;
     // Leftovers of an answer already delivered, not requests in flight.
     if (state.isEmpty() || state == hoststate::ReturnCase || state == hoststate::ReturnAns)
@@ -104,8 +99,7 @@ QString busyReason()
         return QStringLiteral("The log-on to the host is still in progress. The request was not sent.");
     if (state == hoststate::Capture)
         return QStringLiteral("Host output is being captured. The request was not sent.");
-    return QStringLiteral(
-        "Another request to the host is still waiting for its answer. The request was not sent.");
+    return QStringLiteral("Another request to the host is still waiting for its answer. The request was not sent.");
 }
 
 // Everything that must hold before a request goes out: a session with a frame character, fields
@@ -239,8 +233,7 @@ bool readLike(const Request &r)
 }
 
 // For the requests whose answer is "OK" or an error word.
-bool answeredWithout(const std::optional<HostDispatcher::Answer> &a,
-                     std::initializer_list<QLatin1StringView> errors)
+bool answeredWithout(const std::optional<HostDispatcher::Answer> &a, std::initializer_list<QLatin1StringView> errors)
 {
     if (!a)
         return false;
@@ -261,25 +254,15 @@ bool storeRequest(const Request &r, const QString &state, std::initializer_list<
 
 } // namespace
 
-const QString &RequestFailure()
-{
-    return s_failure;
-}
+const QString &RequestFailure() { return s_failure; }
 
-bool ReadAnswered()
-{
-    return s_readAnswered;
-}
+bool ReadAnswered() { return s_readAnswered; }
 
-bool RequestPending()
-{
-    return !busyReason().isEmpty();
-}
+bool RequestPending() { return !busyReason().isEmpty(); }
 
 bool ReadRecord(const QString &file, const QString &key)
 {
-    return readLike(
-        {QStringLiteral("READ"), {{"file name", file, Kind::Name}, {"item key", key, Kind::Name}}});
+    return readLike({QStringLiteral("READ"), {{"file name", file, Kind::Name}, {"item key", key, Kind::Name}}});
 }
 
 bool SendFieldDefinitions(const QString &fieldDefinitions)
@@ -296,8 +279,7 @@ bool WriteRecord(const QString &file, const QString &key, const QString &record,
                      {"item key", key, Kind::Name},
                      {"record", record, Kind::Data},
                      {"lock file name", lockFile, Kind::Name}}};
-    return storeRequest(r, hoststate::WriteRecord,
-                        {QLatin1StringView("~WRITERROR~"), QLatin1StringView("~ERRORMSG~")});
+    return storeRequest(r, hoststate::WriteRecord, {QLatin1StringView("~WRITERROR~"), QLatin1StringView("~ERRORMSG~")});
 }
 
 bool DeleteRecord(const QString &file, const QString &key, const QString &lockFile)
@@ -306,8 +288,7 @@ bool DeleteRecord(const QString &file, const QString &key, const QString &lockFi
                     {{"file name", file, Kind::Name},
                      {"item key", key, Kind::Name},
                      {"lock file name", lockFile, Kind::Name}}};
-    return storeRequest(r, hoststate::DeleteRecord,
-                        {QLatin1StringView("~DELETERROR~"), QLatin1StringView("~ERRORMSG~")});
+    return storeRequest(r, hoststate::DeleteRecord, {QLatin1StringView("~DELETERROR~"), QLatin1StringView("~ERRORMSG~")});
 }
 
 bool LockRecord(const QString &file, const QString &key, const QString &mode)
@@ -432,8 +413,7 @@ bool RequestHelp(const QString &key, const QString &program)
     // commands are off while one is open, and this holds for every caller.
     if (gHelpLoaded == 1)
         return fail(QStringLiteral("A help text is open already."));
-    return sendOnly(
-        {QStringLiteral("READHELP"), {{"help key", key, Kind::Name}, {"program name", program, Kind::Name}}});
+    return sendOnly({QStringLiteral("READHELP"), {{"help key", key, Kind::Name}, {"program name", program, Kind::Name}}});
 }
 
 bool RequestList(const QString &listName)
@@ -451,9 +431,8 @@ bool RequestLocator(const QString &locator, const QString &word, const QString &
 
 QString BuildReadRequest(const QString &file, const QString &key, const QString &flag)
 {
-    const Request r{
-        QStringLiteral("READ"),
-        {{"file name", file, Kind::Name}, {"item key", key, Kind::Name}, {"flag", flag, Kind::Name}}};
+    const Request r{QStringLiteral("READ"),
+                    {{"file name", file, Kind::Name}, {"item key", key, Kind::Name}, {"flag", flag, Kind::Name}}};
     if (gMagic.isEmpty() || gFS.isEmpty())
         return {};
     for (const RequestField &f : r.fields) {

@@ -148,10 +148,7 @@ frmEntry::~frmEntry()
         EntryRecordCommands::Unloaded();
 }
 
-int frmEntry::Px(int twips) const
-{
-    return qRound(twips / m_tpp);
-}
+int frmEntry::Px(int twips) const { return qRound(twips / m_tpp); }
 
 void frmEntry::createDesignControls()
 {
@@ -215,10 +212,7 @@ void frmEntry::updateHelp()
     cmdHelp->setEnabled(gHelpLoaded != 1);
 }
 
-QList<QAction *> frmEntry::MenuBarActions() const
-{
-    return {mnuFile->menuAction()};
-}
+QList<QAction *> frmEntry::MenuBarActions() const { return {mnuFile->menuAction()}; }
 
 void frmEntry::createControl(const EntryControl &c)
 {
@@ -237,8 +231,7 @@ void frmEntry::createControl(const EntryControl &c)
         connect(box, &QLineEdit::textEdited, this, [this, field, box](const QString &) {
             refuseCharacters(field, box, m_lastText.value(field));
         });
-        connect(box, &QLineEdit::textChanged, this,
-                [this, field](const QString &text) { m_lastText[field] = text; });
+        connect(box, &QLineEdit::textChanged, this, [this, field](const QString &text) { m_lastText[field] = text; });
         w = box;
     }
     w->setObjectName(QStringLiteral("%1%2").arg(c.kind == kCombo ? "cboEntry" : "txtEntry").arg(c.field));
@@ -308,9 +301,8 @@ bool frmEntry::Form_Load(QWidget *over)
         return false;
     }
     cmdOK->move(Px(layout.okLeft), Px(layout.okTop));
-    for (QWidget *b : {static_cast<QWidget *>(cmdOK), static_cast<QWidget *>(cmdSave),
-                       static_cast<QWidget *>(cmdCancel), static_cast<QWidget *>(cmdDelete),
-                       static_cast<QWidget *>(cmdHelp), static_cast<QWidget *>(cmdExit)}) {
+    for (QWidget *b : {static_cast<QWidget *>(cmdOK), static_cast<QWidget *>(cmdSave), static_cast<QWidget *>(cmdCancel),
+                       static_cast<QWidget *>(cmdDelete), static_cast<QWidget *>(cmdHelp), static_cast<QWidget *>(cmdExit)}) {
         if (previous)
             setTabOrder(previous, b);
         previous = b;
@@ -387,10 +379,7 @@ frmEntry *frmEntry::Load(QWidget *over, EntryHost *host)
     return w;
 }
 
-frmEntry *frmEntry::instance()
-{
-    return s_instance;
-}
+frmEntry *frmEntry::instance() { return s_instance; }
 
 bool frmEntry::Unload()
 {
@@ -437,9 +426,8 @@ bool frmEntry::heldOff(QObject *watched, QEvent *event) const
     QWidget *top = window();
     if (!win || win != top->windowHandle())
         return false;
-    const bool pointer = event->type() == QEvent::MouseButtonPress ||
-                         event->type() == QEvent::MouseButtonRelease ||
-                         event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::Wheel;
+    const bool pointer = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                         || event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::Wheel;
     if (!pointer)
         return ours(QApplication::focusWidget());
     const QPoint at = static_cast<QSinglePointEvent *>(event)->position().toPoint();
@@ -647,8 +635,7 @@ void frmEntry::SetControlEnabled(int field, const QString &kind, bool enabled)
 
 void frmEntry::RequestFocus(int field, const QString &kind)
 {
-    QPointer<QWidget> w =
-        kind == kCombo ? static_cast<QWidget *>(cboEntry.value(field)) : txtEntry.value(field);
+    QPointer<QWidget> w = kind == kCombo ? static_cast<QWidget *>(cboEntry.value(field)) : txtEntry.value(field);
     if (!w)
         return;
     m_commands->WhenIdle([w] {

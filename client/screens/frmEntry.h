@@ -16,8 +16,8 @@
 #include "EntryFieldCycle.h"
 #include "EntryFieldEngine.h"
 #include "EntryFieldView.h"
-#include "EntryLayout.h"
 #include "EntryRecordCommands.h"
+#include "EntryLayout.h"
 
 #include <QMap>
 #include <QPointer>

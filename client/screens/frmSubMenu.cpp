@@ -13,11 +13,8 @@
 #include "Utilities.h"
 #include "frmAbout.h"
 #include "frmEntry.h"
-
 #include "frmTelnet.h"
 #include "mdiMain.h"
-#include <QAccessible>
-#include <QAccessibleWidget>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -84,10 +81,7 @@ QPixmap PaintIcon(const QString &key)
 }
 
 // Host text as a caption: an ampersand is a character, not a mnemonic.
-QString Caption(const QString &host)
-{
-    return QString(host).replace(QLatin1Char('&'), QLatin1String("&&"));
-}
+QString Caption(const QString &host) { return QString(host).replace(QLatin1Char('&'), QLatin1String("&&")); }
 
 } // namespace
 
@@ -98,10 +92,7 @@ frmSubMenu &frmSubMenu::instance()
     return *s_instance;
 }
 
-bool frmSubMenu::isLoaded()
-{
-    return s_instance != nullptr;
-}
+bool frmSubMenu::isLoaded() { return s_instance != nullptr; }
 
 void frmSubMenu::unload()
 {
@@ -283,8 +274,7 @@ void frmSubMenu::buildMenus()
     mnuOptions->addSeparator()->setObjectName(QStringLiteral("mnuSep2"));
     mnuOptExport = item(mnuOptions, "mnuOptExport", tr("&Export Parameters"),
                         [] { RunDocumentOp(documentWindows().ShowExportParameters, "Export Parameters"); });
-    mnuOptCapOff =
-        item(mnuOptions, "mnuOptCapOff", tr("&Force Capture OFF"), [this] { mnuOptCapOff_Click(); });
+    mnuOptCapOff = item(mnuOptions, "mnuOptCapOff", tr("&Force Capture OFF"), [this] { mnuOptCapOff_Click(); });
 
     mnuBookMark = new QAction(tr("&Bookmarks"), this);
     mnuBookMark->setObjectName(QStringLiteral("mnuBookMark"));
@@ -305,11 +295,9 @@ void frmSubMenu::buildMenus()
 QList<QAction *> frmSubMenu::MenuBarActions() const
 {
     // An entry screen open over the menu is what the user works in.
-    if (frmEntry *entry = frmEntry::instance();
-        entry && entry->isVisible() && entry->parentWidget() == parentWidget())
+    if (frmEntry *entry = frmEntry::instance(); entry && entry->isVisible() && entry->parentWidget() == parentWidget())
         return entry->MenuBarActions();
-    return {mnuSession->menuAction(), mnuOptions->menuAction(), mnuBookMark, mnuLogoff,
-            mnuHelp->menuAction()};
+    return {mnuSession->menuAction(), mnuOptions->menuAction(), mnuBookMark, mnuLogoff, mnuHelp->menuAction()};
 }
 
 // ---- building and placing -------------------------------------------------------------------------
@@ -324,8 +312,8 @@ void frmSubMenu::BuildMenu()
 
     const ParsedMenu menu = ParseMenu(gMenuText, gMenuCodes);
     if (menu.hasTitle)
-        mdiMain::instance().setWindowTitle(gMainCaption + QStringLiteral(" - ") + menu.title +
-                                           QStringLiteral(" - ") + gHostName);
+        mdiMain::instance().setWindowTitle(gMainCaption + QStringLiteral(" - ") + menu.title + QStringLiteral(" - ") +
+                                           gHostName);
     bool tooManyTabs = false;
     const QList<MenuTab> tabs = MenuTabs(menu, &tooManyTabs);
 
@@ -390,10 +378,7 @@ void frmSubMenu::HideWindow()
     mdiMain::instance().UpdateMenuBar();
 }
 
-void frmSubMenu::SetWho(const QString &who)
-{
-    lblWho->setText(who);
-}
+void frmSubMenu::SetWho(const QString &who) { lblWho->setText(who); }
 
 void frmSubMenu::TakeFocus()
 {
@@ -475,10 +460,7 @@ void frmSubMenu::sendLine(const QString &text)
         channel->SendToHost(text + gCR);
 }
 
-void frmSubMenu::cmdBack_Click()
-{
-    sendLine(QStringLiteral("E"));
-}
+void frmSubMenu::cmdBack_Click() { sendLine(QStringLiteral("E")); }
 
 void frmSubMenu::cmdTcl_Click()
 {
@@ -499,8 +481,7 @@ void frmSubMenu::cmdHelp_Click()
 void frmSubMenu::cmdLogoff_Click()
 {
     if (services::MsgBox(QStringLiteral("Are you sure you want to log off?"), services::MsgButtons::YesNo,
-                         services::MsgIcon::None,
-                         QStringLiteral("Veltrane Menus")) != services::MsgResult::Yes)
+                         services::MsgIcon::None, QStringLiteral("Veltrane Menus")) != services::MsgResult::Yes)
         return;
     if (gTerminalLoaded == 1 && frmTelnet::isLoaded())
         frmTelnet::instance().SendOff();

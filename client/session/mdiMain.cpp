@@ -12,14 +12,14 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QFrame>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPointer>
+#include <QWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <cmath>
 
 mdiMain *mdiMain::s_instance = nullptr;
@@ -64,10 +64,7 @@ mdiMain &mdiMain::instance()
     return *s_instance;
 }
 
-bool mdiMain::exists()
-{
-    return s_instance != nullptr;
-}
+bool mdiMain::exists() { return s_instance != nullptr; }
 
 void mdiMain::unload()
 {
@@ -142,32 +139,14 @@ mdiMain::~mdiMain()
         s_instance = nullptr;
 }
 
-double mdiMain::twipsPerPixel() const
-{
-    return TwipsPerPixel(this);
-}
+double mdiMain::twipsPerPixel() const { return TwipsPerPixel(this); }
 
-QRect mdiMain::wantedFrame() const
-{
-    return m_wantedFrame ? *m_wantedFrame : frameGeometry();
-}
+QRect mdiMain::wantedFrame() const { return m_wantedFrame ? *m_wantedFrame : frameGeometry(); }
 
-int mdiMain::TopTwips() const
-{
-    return int(std::lround(wantedFrame().top() * twipsPerPixel()));
-}
-int mdiMain::LeftTwips() const
-{
-    return int(std::lround(wantedFrame().left() * twipsPerPixel()));
-}
-int mdiMain::WidthTwips() const
-{
-    return int(std::lround(wantedFrame().width() * twipsPerPixel()));
-}
-int mdiMain::HeightTwips() const
-{
-    return int(std::lround(wantedFrame().height() * twipsPerPixel()));
-}
+int mdiMain::TopTwips() const { return int(std::lround(wantedFrame().top() * twipsPerPixel())); }
+int mdiMain::LeftTwips() const { return int(std::lround(wantedFrame().left() * twipsPerPixel())); }
+int mdiMain::WidthTwips() const { return int(std::lround(wantedFrame().width() * twipsPerPixel())); }
+int mdiMain::HeightTwips() const { return int(std::lround(wantedFrame().height() * twipsPerPixel())); }
 
 void mdiMain::SetTopTwips(int twips)
 {
@@ -239,8 +218,7 @@ void mdiMain::layoutButtons()
 bool mdiMain::eventFilter(QObject *watched, QEvent *event)
 {
     // The window manager has framed and mapped the window: the frame is known now.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && m_wantedFrame &&
-        windowHandle()->isExposed()) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_wantedFrame && windowHandle()->isExposed()) {
         applyWantedFrame();
         m_wantedFrame.reset();
     }
@@ -358,8 +336,7 @@ void Logoff()
         }
         // The host ignored "OFF": without this way out the window could never be closed.
         if (services::MsgBox(QStringLiteral("The host has not ended the session.\nDisconnect anyway?"),
-                             services::MsgButtons::YesNo,
-                             services::MsgIcon::Question) != services::MsgResult::Yes)
+                             services::MsgButtons::YesNo, services::MsgIcon::Question) != services::MsgResult::Yes)
             return;
         if (!terminal)
             return;

@@ -16,16 +16,11 @@ namespace {
 QMessageBox::Icon toQt(MsgIcon icon)
 {
     switch (icon) {
-    case MsgIcon::Information:
-        return QMessageBox::Information;
-    case MsgIcon::Warning:
-        return QMessageBox::Warning;
-    case MsgIcon::Critical:
-        return QMessageBox::Critical;
-    case MsgIcon::Question:
-        return QMessageBox::Question;
-    case MsgIcon::None:
-        break;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
     }
     return QMessageBox::NoIcon;
 }
@@ -72,33 +67,20 @@ public:
         box.setTextFormat(Qt::PlainText);
         fitTitle(box);
         switch (buttons) {
-        case MsgButtons::Ok:
-            box.setStandardButtons(QMessageBox::Ok);
-            break;
-        case MsgButtons::OkCancel:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            break;
-        case MsgButtons::YesNo:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            break;
+        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
         case MsgButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
-        case MsgButtons::RetryCancel:
-            box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
-            break;
+        case MsgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
         }
         switch (box.exec()) {
-        case QMessageBox::Yes:
-            return MsgResult::Yes;
-        case QMessageBox::No:
-            return MsgResult::No;
-        case QMessageBox::Cancel:
-            return MsgResult::Cancel;
-        case QMessageBox::Retry:
-            return MsgResult::Retry;
-        default:
-            return MsgResult::Ok;
+        case QMessageBox::Yes: return MsgResult::Yes;
+        case QMessageBox::No: return MsgResult::No;
+        case QMessageBox::Cancel: return MsgResult::Cancel;
+        case QMessageBox::Retry: return MsgResult::Retry;
+        default: return MsgResult::Ok;
         }
     }
 
@@ -169,24 +151,12 @@ QString g_title = QStringLiteral("Veltrane GUI");
 
 } // namespace
 
-UiServices &ui()
-{
-    return g_current ? *g_current : qtUi();
-}
-void setUi(UiServices *impl)
-{
-    g_current = impl;
-}
+UiServices &ui() { return g_current ? *g_current : qtUi(); }
+void setUi(UiServices *impl) { g_current = impl; }
 
-QString programTitle()
-{
-    return g_title;
-}
+QString programTitle() { return g_title; }
 // Not applicationDisplayName: on X11 Qt appends that to every window caption.
-void setProgramTitle(const QString &title)
-{
-    g_title = title;
-}
+void setProgramTitle(const QString &title) { g_title = title; }
 
 MsgResult ScriptedUi::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title,
                                  QWidget *)
@@ -197,8 +167,7 @@ MsgResult ScriptedUi::messageBox(const QString &text, MsgButtons buttons, MsgIco
         boxAnswers.pop_front();
         return r;
     }
-    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes
-                                                                              : MsgResult::Ok;
+    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes : MsgResult::Ok;
 }
 
 QStringList ScriptedUi::boxTexts() const

@@ -3,6 +3,9 @@
 // Enter and Tab moving the cursor as they really move it, the buttons clicked, the File menu opened
 // from the main window's menu bar, the program's own message boxes answered with keys, and the
 // right button's Options pop-up on a field.
+#include "DemoSession.h"
+#include "RealDesktop.h"
+#include "UiServices.h"
 #include "EntryDesktopSession.h"
 #include "frmList.h"
 
