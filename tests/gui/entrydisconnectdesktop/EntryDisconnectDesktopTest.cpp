@@ -24,41 +24,36 @@ struct LostCase
     const char *name;
     const DemoScreen *screen;
     Command command;
-    const char *dropOn; // the request word at which the host closes the connection; "" none
+    const char *dropOn; // the request at which the host closes the connection (--drop-on); "" none
     const char *stopAt; // the question during which the host stops; "" none, "before": before the command
+    const char *answer; // the key that answers that question
     const char *key;    // typed into the key field
     QString told;       // what the program says ("" when the loss shows only in the title)
 };
 
+// clang-format off
 const LostCase kCases[] = {
-    {"OkLock", &kCustomerScreen, Command::OkOnFile, "LOCK", "", "c1000",
-     "The record was not opened. " + kClosed},
-    {"OkLockOrders", &kOrderScreen, Command::OkOnFile, "LOCK", "", "101",
-     "The record was not opened. " + kClosed},
-    {"OkRead", &kCustomerScreen, Command::OkOnFile, "READ", "", "c1000",
-     "The record was not read. " + kClosed},
-    {"OkReadOrders", &kOrderScreen, Command::OkOnFile, "READ", "", "101",
-     "The record was not read. " + kClosed},
-    {"OkCaseLogic", &kCustomerScreen, Command::OkOnFile, "CASELOGIC", "", "c1000",
-     "The record was not opened. " + kNone},
-    {"OkAddQuestionYes", &kCustomerScreen, Command::OkNewYes, "", "Do you want to add this record?", "c7777",
-     ""},
-    {"OkAddQuestionNo", &kOrderScreen, Command::OkNewNo, "", "Do you want to add this record?", "777", ""},
-    {"Save", &kCustomerScreen, Command::Save, "WRITE", "", "c1000", "The record was not saved. " + kClosed},
-    {"SaveStopped", &kCustomerScreen, Command::Save, "", "before", "c1002",
-     "The record was not saved. " + kNone},
-    {"Delete", &kCustomerScreen, Command::Delete, "DELETE", "", "c1001",
-     "The record was not deleted. " + kClosed},
-    {"DeleteQuestion", &kOrderScreen, Command::Delete, "", "Are you sure you want to Delete this record?",
-     "101", "The record was not deleted. " + kNone},
-    {"DeleteRefused", &kCustomerScreen, Command::Delete, "", "An open balance still exists! Cannot Delete.",
+    {"OkLock", &kCustomerScreen, Command::OkOnFile, "LOCK", "", "", "c1000", "The record was not opened. " + kClosed},
+    {"OkLockOrders", &kOrderScreen, Command::OkOnFile, "LOCK", "", "", "101", "The record was not opened. " + kClosed},
+    {"OkRead", &kCustomerScreen, Command::OkOnFile, "READ|CUSTOMERS", "", "", "c1000", "The record was not read. " + kClosed},
+    {"OkReadOrders", &kOrderScreen, Command::OkOnFile, "READ|ORDERS", "", "", "101", "The record was not read. " + kClosed},
+    {"OkCaseLogic", &kCustomerScreen, Command::OkOnFile, "CASELOGIC", "", "", "c1000", "The record was not opened. " + kNone},
+    {"OkAddQuestionYes", &kCustomerScreen, Command::OkNewYes, "", "Do you want to add this record?", "y", "c7777", ""},
+    {"OkAddQuestionNo", &kOrderScreen, Command::OkNewNo, "", "Do you want to add this record?", "n", "777", ""},
+    {"Save", &kCustomerScreen, Command::Save, "WRITE", "", "", "c1000", "The record was not saved. " + kClosed},
+    {"SaveStopped", &kCustomerScreen, Command::Save, "", "before", "", "c1002", "The record was not saved. " + kNone},
+    {"Delete", &kCustomerScreen, Command::Delete, "DELETE", "", "", "c1001", "The record was not deleted. " + kClosed},
+    {"DeleteQuestion", &kOrderScreen, Command::Delete, "", "Are you sure you want to Delete this record?", "y", "101",
+     "The record was not deleted. " + kNone},
+    {"DeleteRefused", &kCustomerScreen, Command::Delete, "", "An open balance still exists! Cannot Delete.", "Return",
      "c1000", ""},
-    {"CancelStopped", &kCustomerScreen, Command::Cancel, "", "before", "c1000", ""},
-    {"ExitStopped", &kOrderScreen, Command::Exit, "", "before", "", ""},
-    {"Help", &kCustomerScreen, Command::Help, "READHELP", "", "c1000", ""},
-    {"List", &kCustomerScreen, Command::List, "SYLIST", "", "c1000", ""},
-    {"Locate", &kCustomerScreen, Command::Locate, "SYLOCATR", "", "", ""},
+    {"CancelStopped", &kCustomerScreen, Command::Cancel, "", "before", "", "c1000", ""},
+    {"ExitStopped", &kOrderScreen, Command::Exit, "", "before", "", "", ""},
+    {"Help", &kCustomerScreen, Command::Help, "READHELP", "", "", "c1000", ""},
+    {"List", &kCustomerScreen, Command::List, "SYLIST", "", "", "c1000", ""},
+    {"Locate", &kCustomerScreen, Command::Locate, "SYLOCATR", "", "", "", ""},
 };
+// clang-format on
 
 class ConnectionLost : public EntryDesktopSession, public ::testing::WithParamInterface<LostCase>
 {
@@ -115,8 +110,7 @@ TEST_P(ConnectionLost, TheProgramSaysSoKeepsTheEditsAndTheScreenCanBeLeft)
     const QString stopAt = QString::fromLatin1(c.stopAt);
     std::vector<MessageBoxAnswers::Rule> rules;
     if (!stopAt.isEmpty() && stopAt != QLatin1String("before"))
-        rules.push_back({stopAt, c.command == Command::OkNewNo ? QStringLiteral("n") : QStringLiteral("y"),
-                         [this] { stopHost(); }});
+        rules.push_back({stopAt, QString::fromLatin1(c.answer), [this] { stopHost(); }});
     rules.push_back({QStringLiteral("Do you want to add this record?"),
                      c.command == Command::OkNewNo ? QStringLiteral("n") : QStringLiteral("y"),
                      {}});
@@ -178,13 +172,15 @@ TEST_P(ConnectionLost, TheProgramSaysSoKeepsTheEditsAndTheScreenCanBeLeft)
     // The connection is gone and the program says so.
     ASSERT_TRUE(desktop::WaitFor([&] { return notConnected(); }, kStepMs))
         << sim->transcript().right(800).toStdString();
-    if (!c.told.isEmpty())
+    if (!c.told.isEmpty()) {
         EXPECT_TRUE(desktop::WaitFor([&] { return answers.texts().contains(c.told); }, kStepMs))
             << answers.texts().join('|').toStdString();
+    }
     desktop::Settle(300);
-    if (c.command != Command::OkNewYes && c.command != Command::OkNewNo)
+    if (c.command != Command::OkNewYes && c.command != Command::OkNewNo) {
         EXPECT_FALSE(answers.texts().contains(QStringLiteral("Do you want to add this record?")))
             << "a lost connection is no key not on file";
+    }
     desktop::Screenshot(QStringLiteral("entry-connection-lost-") + QString::fromLatin1(c.name));
 
     // The window is still there, with the user's edit while the record is open.
@@ -193,8 +189,13 @@ TEST_P(ConnectionLost, TheProgramSaysSoKeepsTheEditsAndTheScreenCanBeLeft)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "no busy pointer is left";
     EXPECT_NE(w->cursor().shape(), Qt::WaitCursor);
     if (w->cmdSave->isEnabled()) {
-        if (edit)
+        if (c.command == Command::OkNewYes) {
+            // The record being added: its name is required before Cancel lets it go.
+            desktop::Type(QStringLiteral("Zeta"));
+        }
+        if (edit) {
             EXPECT_EQ(edit->text(), edited) << "the edit stays on the screen";
+        }
         desktop::Click(w->cmdCancel);
         ASSERT_TRUE(desktop::WaitFor([&] { return w && w->cmdExit->isEnabled(); }, kStepMs))
             << answers.texts().join('|').toStdString();

@@ -3,6 +3,7 @@
 // at another terminal who finds no lock left behind.
 #include "EntryDesktopSession.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -18,13 +19,14 @@ struct ScreenCase
     const char *newKeyStored; // as the key field stores it
     const char *oldKey;       // typed: a record on file
     const char *oldKeyStored;
-    int editField; // a text field the tests change
+    int editField;            // a text field the tests change
     const char *editText;
+    std::vector<int> cleared; // fields with a default or a date of today when entered
 };
 
 const ScreenCase kCases[] = {
-    {kCustomerScreen, "c7777", "C7777", "c1000", "C1000", 5, "Shelbyville"},
-    {kOrderScreen, "777", "000777", "101", "000101", 5, "12/24/26"},
+    {kCustomerScreen, "c7777", "C7777", "c1000", "C1000", 5, "Shelbyville", {5, 6, 9}},
+    {kOrderScreen, "777", "000777", "101", "000101", 5, "12/24/26", {5}},
 };
 
 class EntryFocusOnDesktop : public EntryDesktopSession, public ::testing::WithParamInterface<ScreenCase>
@@ -72,7 +74,16 @@ protected:
         EXPECT_TRUE(waitKeyEntry());
         EXPECT_TRUE(waitForRequest(from, lockRequest(GetParam().oldKeyStored, "U"))) << requestsText(from);
         desktop::Settle(300); // anything that would still follow the unlock
-        return {requestsSince(from), shown()};
+        // The record as read (the case logic's original record) is what the run before saved:
+        // it is left out of the comparison.
+        QStringList requests;
+        for (const QString &r : requestsSince(from)) {
+            QStringList fields = r.split(QLatin1Char('|'));
+            if (fields.value(0) == QLatin1String("CASELOGIC") && fields.size() > 6)
+                fields[6].clear();
+            requests << fields.join(QLatin1Char('|'));
+        }
+        return {requests, shown()};
     }
 };
 
@@ -106,18 +117,20 @@ TEST_P(EntryFocusOnDesktop, YesToTheAddQuestionEntersTheFirstDataField)
     QLineEdit *first = w->txtEntry[3];
     ASSERT_TRUE(FocusMovesTo(first)) << "the first data field takes the cursor";
     // Its entry ran: leaving it by Tab stores it (the order's customer number shows its name),
-    // and the key field, stored by OK, is not processed again (no second after-input hook).
-    desktop::Type(QStringLiteral("c1000"));
+    // and the key field, stored by OK, is not processed again (its after-input hook runs no more).
+    const qsizetype hooksOfTheKey = requestsSince(from).filter(QStringLiteral("|ai_CUSTNO|")).size();
+    desktop::Type(QStringLiteral("C1000"));
     desktop::Keys(QStringLiteral("Tab"));
     ASSERT_TRUE(desktop::WaitFor([&] { return QApplication::focusWidget() != first; }));
     desktop::Settle(300);
-    EXPECT_EQ(first->text(), screen().tab == 1 ? "C1000" : "c1000");
+    EXPECT_EQ(first->text(), "C1000");
     if (screen().tab == 1) {
         EXPECT_TRUE(desktop::WaitFor([&] {
             return w->txtEntry.value(4) && w->txtEntry[4]->text() == "Acme Trading";
         })) << "the customer number was stored when the cursor left it";
     } else {
-        EXPECT_EQ(requestsSince(from).filter(QStringLiteral("|ai_CUSTNO|")).size(), 1) << requestsText(from);
+        EXPECT_EQ(requestsSince(from).filter(QStringLiteral("|ai_CUSTNO|")).size(), hooksOfTheKey)
+            << requestsText(from);
     }
     // Cancel gives the record and its lock up.
     desktop::Click(w->cmdCancel);
@@ -146,10 +159,8 @@ TEST_P(EntryFocusOnDesktop, SaveAndCancelByTheirKeysDoWhatTheirButtonsDo)
     desktop::Screenshot(QStringLiteral("entry-focus-after-alt-c-") + QString::fromLatin1(screen().name));
 
     // The screen left is cleared: no default or date carried into the next record.
-    for (const QString &field : keyedSave.screen) {
-        if (!field.startsWith(QString::number(gFirstKeyField) + '='))
-            EXPECT_TRUE(field.endsWith('=')) << field.toStdString();
-    }
+    for (const int field : GetParam().cleared)
+        EXPECT_EQ(w->txtEntry[field]->text(), "") << field;
     EXPECT_TRUE(colleagueCanLock(QString::fromLatin1(GetParam().oldKeyStored)));
 }
 

@@ -177,6 +177,10 @@ class MessageBoxAnswers
 public:
     struct Rule
     {
+        Rule(QString text, QString answer, std::function<void()> step = {})
+            : startsWith(std::move(text)), key(std::move(answer)), before(std::move(step))
+        {
+        }
         QString startsWith;
         QString key;
         std::function<void()> before;
