@@ -201,3 +201,33 @@ TEST_F(ExitOnDesktop, TheExitQuestionSaysThatARecordIsOpen)
     EXPECT_TRUE(w->cmdSave->isEnabled());
     EXPECT_EQ(w->txtEntry[5]->text(), "Shelbyville");
 }
+
+TEST_F(ExitOnDesktop, AMessageBoxShowsItsWholeTitle)
+{
+    // A short text under a longer title: the box is wide enough for the title beside the frame's
+    // buttons, so that the window manager need not cut it ("Req...Field").
+    QString title;
+    int boxWidth = 0, titleWidth = 0;
+    MessageBoxAnswers answers({{QStringLiteral("Do you want to add this record?"), QStringLiteral("y")}});
+    desktop::Type(QStringLiteral("c7777"));
+    desktop::Keys(QStringLiteral("Return"));
+    ASSERT_TRUE(waitRecordOpen());
+    ASSERT_TRUE(FocusMovesTo(w->txtEntry[3]));
+    desktop::WhenModal<QMessageBox>([&](QMessageBox *box) {
+        title = box->windowTitle();
+        QFont bold = box->font();
+        bold.setBold(true);
+        titleWidth = QFontMetrics(bold).horizontalAdvance(title);
+        boxWidth = box->width();
+        desktop::WaitExposed(box);
+        desktop::Settle(300);
+        desktop::Screenshot(QStringLiteral("entry-message-box-title"));
+        desktop::Keys(QStringLiteral("Return"));
+    });
+    desktop::Click(w->cmdCancel); // the name is required
+    ASSERT_TRUE(desktop::WaitFor([&] { return !title.isEmpty(); }, kStepMs));
+    EXPECT_EQ(title, "Required Field");
+    // The title, and room for the frame's icon, its three buttons and their margins (about a line
+    // high each): with less the window manager cut it.
+    EXPECT_GE(boxWidth, titleWidth + 7 * QFontMetrics(w->font()).height()) << boxWidth << " " << titleWidth;
+}
