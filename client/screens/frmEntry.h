@@ -119,9 +119,10 @@ private:
     void updateHelp();
 
     std::unique_ptr<ChannelEntryHost> m_ownHost;
-    std::unique_ptr<EntryHost>
-        m_busyHost;                     // the host as the window's rules see it: busy pointer while waiting
-    QPointer<QWidget> m_enteredControl; // the field whose entry ran for the focus it now holds
+    // The host as the window's rules see it: the busy pointer while a request waits.
+    std::unique_ptr<EntryHost> m_busyHost;
+    // The field whose entry ran for the focus it now holds.
+    QPointer<QWidget> m_enteredControl;
     std::unique_ptr<EntryFieldEngine> m_engine;
     std::unique_ptr<EntryRecordCommands> m_commands;
     std::unique_ptr<EntryFieldCycle> m_cycle;

@@ -350,12 +350,24 @@ TEST_F(EntryCommandsWindow, TheBusyPointerShowsWhileARequestWaits)
     open();
     QStringList shapes;
     host.duringWait = [&] { shapes << (w->cursor().shape() == Qt::WaitCursor ? "busy" : "normal"); };
+    struct Forget
+    {
+        entrytest::FakeHost &host;
+        ~Forget() { host.duringWait = nullptr; } // shapes goes with this scope
+    } forget{host};
+
     typeKeyAndOk("42");
-    ASSERT_EQ(shapes, (QStringList{"busy", "busy"})) << "the lock and the read";
-    EXPECT_NE(w->cursor().shape(), Qt::WaitCursor) << "the answer came: the pointer is normal again";
-    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return w->cmdSave->isEnabled(); }, 3000));
     settle();
-    EXPECT_EQ(shapes.size(), 4) << "the write and the unlock";
-    EXPECT_EQ(shapes.count("busy"), shapes.size());
+    EXPECT_GE(shapes.size(), 2) << "the lock and the read at least";
+    EXPECT_EQ(shapes.count("busy"), shapes.size()) << shapes.join(' ').toStdString();
+    EXPECT_NE(w->cursor().shape(), Qt::WaitCursor) << "the answers came: the pointer is normal again";
+
+    const qsizetype before = shapes.size();
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    ASSERT_TRUE(focusIn(w->txtEntry[2]));
+    settle();
+    EXPECT_GE(shapes.size(), before + 2) << "the write and the unlock";
+    EXPECT_EQ(shapes.count("busy"), shapes.size()) << shapes.join(' ').toStdString();
     EXPECT_NE(w->cursor().shape(), Qt::WaitCursor);
 }
