@@ -1,10 +1,13 @@
 #include "EntryFieldView.h"
 
+#include "HostChannel.h"
 #include "HostRequests.h"
 #include "UiServices.h"
 #include "frmLocate.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QPointer>
 
 namespace {
 
@@ -19,12 +22,34 @@ void sayWhyWhenUnshown(const QString &what)
     services::MsgBox(what + QLatin1Char(' ') + why);
 }
 
+// The busy pointer of a list request that is still waiting for its list.
+bool s_listPointer = false;
+QPointer<HostChannel> s_watchedChannel;
+
+void giveListPointerBack()
+{
+    if (!s_listPointer)
+        return;
+    s_listPointer = false;
+    if (const QCursor *c = QGuiApplication::overrideCursor(); c && c->shape() == Qt::WaitCursor)
+        QApplication::restoreOverrideCursor();
+}
+
 // The host answers a list or locator request with a pick list, whose window restores the pointer.
+// A connection lost before the list came never brings it: the pointer is given back then.
 bool waitingForList(bool sent)
 {
-    if (sent)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    return sent;
+    if (!sent)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    s_listPointer = true;
+    HostChannel *channel = HostChannel::Active();
+    if (channel && s_watchedChannel != channel) {
+        s_watchedChannel = channel;
+        QObject::connect(channel, &HostChannel::connectionLost, qApp, &giveListPointerBack);
+        QObject::connect(channel, &QObject::destroyed, qApp, &giveListPointerBack);
+    }
+    return true;
 }
 
 } // namespace
@@ -39,7 +64,17 @@ EntryHost::CaseReply ChannelEntryHost::SendCaseLogic(const QString &fieldNumber)
 
 bool ChannelEntryHost::ReadRecord(const QString &file, const QString &key)
 {
-    return ::ReadRecord(file, key);
+    if (::ReadRecord(file, key))
+        return true;
+    // The host's "not on file" is the caller's to handle; a lost connection is said here.
+    if (!::ReadAnswered())
+        sayWhyWhenUnshown(QStringLiteral("The record was not read."));
+    return false;
+}
+
+bool ChannelEntryHost::ReadAnswered() const
+{
+    return ::ReadAnswered();
 }
 
 bool ChannelEntryHost::WriteRecord(const QString &file, const QString &key, const QString &record,

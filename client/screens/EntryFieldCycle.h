@@ -4,9 +4,10 @@
 // on returning to the first key field), when Enter is pressed in a field, the Options pop-up's
 // items (Help, Locate, List), and a pick-list answer arriving for a field.
 //
-// The window calls these only for the user's own moves: focus that comes back with the window's
-// activation or from a pop-up runs no cycle. A list answer belongs to the field it was asked for
-// (SYList or SYLocatr); an answer nobody asked for goes to the field the host names.
+// The window calls GotFocus once for every arrival of the focus in a field, whatever brought it
+// (the user, the program, the window's activation after a message box), once the focus has settled
+// there; focus that returns to the field it left runs no second cycle. A list answer belongs to the field it
+// was asked for (SYList or SYLocatr); an answer nobody asked for goes to the field the host names.
 
 #include "EntryFieldView.h"
 #include "EntryRecordCommands.h"

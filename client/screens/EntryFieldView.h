@@ -36,6 +36,9 @@ public:
     virtual CaseReply SendCaseLogic(const QString &fieldNumber) = 0;
     // READ; the answer in gReadResult, gReadFailed, gReadError. true: the record was read.
     virtual bool ReadRecord(const QString &file, const QString &key) = 0;
+    // The last ReadRecord that failed was answered by the host (the key is not on file); false
+    // when the request was refused or the connection was missing or lost (already shown).
+    virtual bool ReadAnswered() const { return true; }
     // WRITE; true: the host stored it.
     virtual bool WriteRecord(const QString &file, const QString &key, const QString &record,
                              const QString &lockFile) = 0;
@@ -78,6 +81,7 @@ class ChannelEntryHost : public EntryHost
 public:
     CaseReply SendCaseLogic(const QString &fieldNumber) override;
     bool ReadRecord(const QString &file, const QString &key) override;
+    bool ReadAnswered() const override;
     bool WriteRecord(const QString &file, const QString &key, const QString &record,
                      const QString &lockFile) override;
     bool LockRecord(const QString &file, const QString &key, const QString &mode) override;

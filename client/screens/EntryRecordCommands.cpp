@@ -188,6 +188,9 @@ void EntryRecordCommands::OK()
         if (gFieldError)
             return;
     }
+    // The key is stored: the next field entry has no field left behind to store again (its
+    // after-input hook would run a second time).
+    gCurrentField = 0;
 
     QString key;
     int firstData = 0;
@@ -228,9 +231,19 @@ void EntryRecordCommands::OK()
     gRecordKey = key;
 
     if (!m_host.ReadRecord(gDataFile, gRecordKey)) {
+        // Only the host's own answer says that the key is not on file: a read that never reached
+        // the host (connection lost, request refused; the host layer has said so) is no new record.
+        // Back at the key, whose field entry gives the lock up.
+        if (!m_host.ReadAnswered()) {
+            SetKeyEntryState();
+            FocusFirstKeyField();
+            return;
+        }
         if (Latin1ToUpper(gReadError).startsWith(QLatin1String("UNABLE TO OPEN FILE"))) {
             services::MsgBox(gReadError);
             SetKeyEntryState();
+            // The user types the next key at once; the key field's entry gives the lock up.
+            FocusFirstKeyField();
             return;
         }
         if (hookSaysError(QStringLiteral("NewItem"))) {

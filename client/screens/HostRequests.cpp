@@ -25,7 +25,6 @@ const QString kTooLong = QStringLiteral("need to handle input > 4096");
 const QString kErrorMsg = QStringLiteral("~ERRORMSG~");
 
 QString s_failure;
-bool s_readErrorReply = false; // the last failed read was answered with the host's error reply
 bool s_waiting = false;
 
 // The menu-option request that the host has not answered yet: the channel it went out on and the
@@ -223,6 +222,10 @@ bool sendOnly(const Request &r)
     return true;
 }
 
+// The last READ or SYBPARM ended on the host's answer (an error reply included), not on a refusal
+// or a lost connection.
+bool s_readAnswered = false;
+
 bool readFailed()
 {
     gReadFailed = true;
@@ -237,7 +240,7 @@ bool readLike(const Request &r)
     gReadResult.clear();
     gReadError.clear();
     gReadFailed = false;
-    s_readErrorReply = false;
+    s_readAnswered = false;
     HostChannel *channel = prepare(r);
     QString result, error;
     bool failed = false;
@@ -248,13 +251,12 @@ bool readLike(const Request &r)
     };
     if (!channel || !exchange(*channel, r, hoststate::ReadRecord, keep))
         return readFailed();
+    s_readAnswered = true;
     gReadResult = result;
     gReadError = error;
     gReadFailed = failed;
-    if (gReadFailed) {
-        s_readErrorReply = true;
+    if (gReadFailed)
         return fail(gReadError);
-    }
     s_failure.clear();
     return true;
 }
@@ -283,7 +285,7 @@ bool storeRequest(const Request &r, const QString &state, std::initializer_list<
 
 const QString &RequestFailure() { return s_failure; }
 
-bool ReadAnsweredWithError() { return s_readErrorReply; }
+bool ReadAnswered() { return s_readAnswered; }
 
 bool RequestPending() { return !busyReason().isEmpty(); }
 

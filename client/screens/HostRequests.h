@@ -43,10 +43,10 @@ QString RequestPendingReason();
 // gReadError and gReadResult empty.
 bool ReadRecord(const QString &file, const QString &key);
 
-// After a ReadRecord or SendFieldDefinitions that failed: true when the host answered it with
-// its error reply (the record is not there), false when the request was refused, not sent, or
-// its wait ended without an answer (RequestFailure() says why).
-bool ReadAnsweredWithError();
+// The last ReadRecord (or SendFieldDefinitions) ended on the host's answer, "~ERRORMSG~" included;
+// false when it was refused, not sent, or its wait ended without an answer (RequestFailure() says
+// why): such a failure says nothing about the record.
+bool ReadAnswered();
 
 // WRITE file key record lockFile; state "WriteRecord". A record longer than 4000 characters is
 // refused with "need to handle input > 4096". "~WRITERROR~" or "~ERRORMSG~" is a failure.

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdlib>
+
 QPointer<frmEntry> frmEntry::s_instance;
 
 namespace {
@@ -48,6 +50,76 @@ QString Shown(const QString &refused)
     return parts.join(QStringLiteral(", "));
 }
 
+// The host's requests as the window's rules make them: while one waits for the host's answer the
+// window shows the busy pointer (its input is held off meanwhile).
+class BusyPointerHost : public EntryHost
+{
+public:
+    BusyPointerHost(EntryHost &host, QWidget *window) : m_host(host), m_window(window) {}
+
+    CaseReply SendCaseLogic(const QString &fieldNumber) override
+    {
+        const Busy busy(this);
+        return m_host.SendCaseLogic(fieldNumber);
+    }
+    bool ReadRecord(const QString &file, const QString &key) override
+    {
+        const Busy busy(this);
+        return m_host.ReadRecord(file, key);
+    }
+    bool ReadAnswered() const override { return m_host.ReadAnswered(); }
+    bool WriteRecord(const QString &file, const QString &key, const QString &record,
+                     const QString &lockFile) override
+    {
+        const Busy busy(this);
+        return m_host.WriteRecord(file, key, record, lockFile);
+    }
+    bool LockRecord(const QString &file, const QString &key, const QString &mode) override
+    {
+        const Busy busy(this);
+        return m_host.LockRecord(file, key, mode);
+    }
+    bool DeleteRecord(const QString &file, const QString &key, const QString &lockFile) override
+    {
+        const Busy busy(this);
+        return m_host.DeleteRecord(file, key, lockFile);
+    }
+    bool RequestHelp(const QString &key, const QString &program) override
+    {
+        return m_host.RequestHelp(key, program);
+    }
+    bool RequestList(const QString &listName) override { return m_host.RequestList(listName); }
+    bool Locate(const QString &locator) override { return m_host.Locate(locator); }
+    bool RequestPending() const override { return m_host.RequestPending(); }
+
+private:
+    // The pointer is busy from the first wait to the end of the last (a message box shown by the
+    // reply path is a window of its own, with the normal pointer).
+    class Busy
+    {
+    public:
+        explicit Busy(BusyPointerHost *host) : m_owner(host)
+        {
+            if (m_owner->m_depth++ == 0 && m_owner->m_window)
+                m_owner->m_window->setCursor(Qt::WaitCursor);
+        }
+        ~Busy()
+        {
+            if (--m_owner->m_depth == 0 && m_owner->m_window)
+                m_owner->m_window->unsetCursor();
+        }
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+
+    private:
+        BusyPointerHost *m_owner;
+    };
+
+    EntryHost &m_host;
+    QPointer<QWidget> m_window;
+    int m_depth = 0;
+};
+
 } // namespace
 
 frmEntry::frmEntry(QWidget *parent, EntryHost &host) : QWidget(parent)
@@ -55,9 +127,10 @@ frmEntry::frmEntry(QWidget *parent, EntryHost &host) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frmEntry"));
     setAutoFillBackground(true);
-    m_engine = std::make_unique<EntryFieldEngine>(*this, host);
-    m_commands = std::make_unique<EntryRecordCommands>(*this, *this, host, *m_engine);
-    m_cycle = std::make_unique<EntryFieldCycle>(*this, host, *m_engine, *m_commands);
+    m_busyHost = std::make_unique<BusyPointerHost>(host, this);
+    m_engine = std::make_unique<EntryFieldEngine>(*this, *m_busyHost);
+    m_commands = std::make_unique<EntryRecordCommands>(*this, *this, *m_busyHost, *m_engine);
+    m_cycle = std::make_unique<EntryFieldCycle>(*this, *m_busyHost, *m_engine, *m_commands);
     m_tpp = TwipsPerPixel(this);
     createDesignControls();
     connectCommands();
@@ -221,6 +294,7 @@ bool frmEntry::Form_Load(QWidget *over)
         }
     }
     gFirstKeyField = layout.firstKeyField;
+    nameFieldsByLabels(layout);
     QApplication::restoreOverrideCursor();
     if (layout.failure) {
         services::MsgBox(*layout.failure);
@@ -247,6 +321,28 @@ bool frmEntry::Form_Load(QWidget *over)
     return true;
 }
 
+void frmEntry::nameFieldsByLabels(const EntryLayoutResult &layout)
+{
+    // A screen reader names a field by its prompt: the label on the field's line that ends
+    // nearest before it. A field without one is named by its description (its tool tip).
+    constexpr int kHalfLine = 150; // twips
+    for (const EntryControl &c : layout.controls) {
+        QWidget *w =
+            c.kind == kCombo ? static_cast<QWidget *>(cboEntry.value(c.field)) : txtEntry.value(c.field);
+        if (!w)
+            continue;
+        const EntryLabel *prompt = nullptr;
+        for (const EntryLabel &l : layout.labels) {
+            if (std::abs(l.top - c.top) < kHalfLine && l.left < c.left && (!prompt || l.left > prompt->left))
+                prompt = &l;
+        }
+        const QString name = prompt ? prompt->text.trimmed() : QString();
+        w->setAccessibleName(name.isEmpty() ? c.toolTip : name);
+        if (!name.isEmpty())
+            w->setAccessibleDescription(c.toolTip);
+    }
+}
+
 frmEntry *frmEntry::Load(QWidget *over, EntryHost *host)
 {
     if (!Unload())
@@ -262,6 +358,7 @@ frmEntry *frmEntry::Load(QWidget *over, EntryHost *host)
         w->setWindowTitle(gScreenId.isEmpty() ? services::programTitle() : gScreenId);
     else
         w->setWindowFlag(Qt::FramelessWindowHint);
+    w->setAccessibleName(gScreenId.isEmpty() ? services::programTitle() : gScreenId);
     s_instance = w;
     if (!w->Form_Load(over)) {
         // A half-built screen would leave every button usable on fields that do not exist.
@@ -342,6 +439,11 @@ bool frmEntry::eventFilter(QObject *watched, QEvent *event)
 {
     if (heldOff(watched, event))
         return true;
+    // The focus on another control of the window: the next arrival in a field is a new one.
+    if (event->type() == QEvent::FocusIn && watched != m_enteredControl) {
+        if (auto *w = qobject_cast<QWidget *>(watched); w && isAncestorOf(w))
+            m_enteredControl = nullptr;
+    }
     if (auto *box = qobject_cast<QLineEdit *>(watched)) {
         for (auto it = txtEntry.cbegin(); it != txtEntry.cend(); ++it) {
             if (it.value() == box)
@@ -360,13 +462,11 @@ bool frmEntry::fieldEvent(int field, const QString &kind, QWidget *control, QEve
 {
     switch (event->type()) {
     case QEvent::FocusIn: {
-        // Focus that comes back with the window or from a pop-up, and the right click that opens
-        // the Options pop-up, enter no field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
-            || reason == Qt::MenuBarFocusReason || (QGuiApplication::mouseButtons() & Qt::RightButton))
+        // The right click that opens the Options pop-up enters no field.
+        if (QGuiApplication::mouseButtons() & Qt::RightButton)
             return false;
-        m_commands->WhenIdle([this, field, kind] { m_cycle->GotFocus(field, kind); });
+        QPointer<QWidget> arrived(control);
+        m_commands->WhenIdle([this, arrived, field, kind] { enterWhenArrived(arrived, field, kind); });
         return false;
     }
     case QEvent::KeyPress: {
@@ -387,6 +487,22 @@ bool frmEntry::fieldEvent(int field, const QString &kind, QWidget *control, QEve
     default:
         return false;
     }
+}
+
+void frmEntry::enterWhenArrived(QWidget *control, int field, const QString &kind)
+{
+    // Field entry runs once for each arrival of the focus in a field, whatever brought it there
+    // (a click, Tab, the program, the window's activation after a message box, which may be the
+    // first time the focus really gets there). It runs once the window is idle and only for the
+    // field that then holds the focus: fields that the focus only passed through while a command
+    // disabled them one by one were never entered. Focus that comes back to the field it left
+    // (a message box, a menu, another window in between) is no new arrival.
+    if (!control || !control->isEnabled() || control->window()->focusWidget() != control)
+        return;
+    if (control == m_enteredControl)
+        return;
+    m_enteredControl = control;
+    m_cycle->GotFocus(field, kind);
 }
 
 void frmEntry::showOptions(int field, QLineEdit *box)

@@ -110,11 +110,19 @@ private:
     // Field events of the control of field (kind "T" or "C"); true when the event is taken.
     bool fieldEvent(int field, const QString &kind, QWidget *control, QEvent *event);
     void showOptions(int field, QLineEdit *box);
+    // Field entry for control, once the focus has settled there (see fieldEvent).
+    void enterWhenArrived(QWidget *control, int field, const QString &kind);
+    // Accessible names of the fields: the prompt on their left.
+    void nameFieldsByLabels(const EntryLayoutResult &layout);
     // Input meant for this window while a command, field event or request runs.
     bool heldOff(QObject *watched, QEvent *event) const;
     void updateHelp();
 
     std::unique_ptr<ChannelEntryHost> m_ownHost;
+    // The host as the window's rules see it: the busy pointer while a request waits.
+    std::unique_ptr<EntryHost> m_busyHost;
+    // The field whose entry ran for the focus it now holds.
+    QPointer<QWidget> m_enteredControl;
     std::unique_ptr<EntryFieldEngine> m_engine;
     std::unique_ptr<EntryRecordCommands> m_commands;
     std::unique_ptr<EntryFieldCycle> m_cycle;

@@ -35,7 +35,7 @@ frmLocate::RecordReader frmLocate::HostReader()
             *text = gReadResult;
             return ReadOutcome::Found;
         }
-        if (ReadAnsweredWithError())
+        if (ReadAnswered())
             return ReadOutcome::NotOnHost;
         *text = RequestFailure();
         return ReadOutcome::NoAnswer;

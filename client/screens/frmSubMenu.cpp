@@ -17,6 +17,8 @@
 #include "frmTelnet.h"
 #include "mdiMain.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -102,10 +104,13 @@ void frmSubMenu::unload()
     s_instance = nullptr;
     gMenuLoaded = 0;
     QMdiSubWindow *frame = w->m_subWindow;
-    // An entry screen over the menu that holds a record stays, with the user's edits on it (it
-    // refuses to close while a record is open, whoever asks): it leaves the menu's frame first.
+    // An entry screen over the menu stays: one that holds a record keeps the user's edits on it (it
+    // refuses to close while a record is open, whoever asks), one whose command is running must
+    // not be deleted under it (the menu goes when the connection is lost, which ends the command's
+    // wait; the command then finds its window alive and says what happened), and the user leaves
+    // it with Exit. It leaves the menu's frame first, which owns it and is deleted with the menu.
     frmEntry *entry = frmEntry::instance();
-    if (frame && entry && entry->parentWidget() == frame && EntryScreenHoldsRecord()) {
+    if (frame && entry && entry->parentWidget() == frame) {
         const QPoint at = entry->mapTo(frame->parentWidget(), QPoint(0, 0));
         entry->setParent(frame->parentWidget());
         entry->move(at);
@@ -549,8 +554,43 @@ public:
 
 } // namespace
 
+namespace {
+
+// The accessible view of a document window's frame in the main window's document area. The
+// toolkit's own shows only the frame's one widget; the menu's frame also holds the entry screen
+// opened over the menu, which a screen reader must reach as well: this one shows every child.
+class DocumentFrameAccessible : public QAccessibleWidget
+{
+public:
+    explicit DocumentFrameAccessible(QWidget *frame) : QAccessibleWidget(frame, QAccessible::Window) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        const auto *frame = static_cast<const QMdiSubWindow *>(widget());
+        if (!frame->windowTitle().isEmpty() || !frame->widget())
+            return frame->windowTitle();
+        return frame->widget()->windowTitle();
+    }
+};
+
+QAccessibleInterface *DocumentFrameFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QMdiSubWindow") && qobject_cast<QMdiSubWindow *>(object))
+        return new DocumentFrameAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 void InstallMenuWindow()
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(DocumentFrameFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     static MenuWindow window;
     documentWindows().MenuWindow = &window;
     documentWindows().UnloadMenu = [] { frmSubMenu::unload(); };

@@ -44,7 +44,15 @@ QRect ButtonDesign(int i)
 
 bool ConfirmExit()
 {
-    return services::MsgBox(QStringLiteral("Exit the system?"), services::MsgButtons::YesNo, services::MsgIcon::None,
+    // Leaving drops a record open on an entry screen (locked for this user, perhaps edited): the
+    // question says so, so that No keeps the user's work.
+    const bool recordOpen = gEntryScreenOpen && !gRecordKey.isEmpty();
+    const QString question =
+        recordOpen
+            ? QStringLiteral("A record is open on the entry screen and has not been saved: its changes will "
+                             "be lost.\n\nExit the system?")
+            : QStringLiteral("Exit the system?");
+    return services::MsgBox(question, services::MsgButtons::YesNo, services::MsgIcon::None,
                             QStringLiteral("Confirm Exit")) == services::MsgResult::Yes;
 }
 

@@ -1,12 +1,15 @@
 #include "UiServices.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <cstdlib>
 
@@ -62,6 +65,23 @@ QString presetPath(const FileDialogRequest &req)
     return req.initialDir + QLatin1Char('/') + req.fileName;
 }
 
+// A message box is sized to its text and buttons; a title longer than that would be cut off by
+// the window manager ("Inv..ry"). The box is made wide enough for its title and the frame's
+// buttons beside it.
+void fitTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int title = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle());
+    // Room for the frame's close button (and a few more), the margins and the icon.
+    const int frame = 6 * QFontMetrics(titleFont).height();
+    grid->addItem(new QSpacerItem(title + frame, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 class QtUi : public UiServices
 {
 public:
@@ -71,6 +91,7 @@ public:
         QMessageBox box(toQt(icon), title.isEmpty() ? programTitle() : title, text, QMessageBox::NoButton,
                         parent);
         box.setTextFormat(Qt::PlainText);
+        fitTitle(box);
         switch (buttons) {
         case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
         case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;

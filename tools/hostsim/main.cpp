@@ -24,7 +24,7 @@ int main(int argc, char **argv)
     const QCommandLineOption passwordPrompt(QStringLiteral("password-prompt"), QStringLiteral("Password prompt (default \"Password: \")."), QStringLiteral("TEXT"), QStringLiteral("Password: "));
     const QCommandLineOption tclPrompt(QStringLiteral("tcl-prompt"), QStringLiteral("TCL prompt (default \":\")."), QStringLiteral("TEXT"), QStringLiteral(":"));
     const QCommandLineOption split(QStringLiteral("split-prompts"), QStringLiteral("Send each log-on prompt in two writes."));
-    const QCommandLineOption dropOn(QStringLiteral("drop-on"), QStringLiteral("Close the connection when a request with this word arrives (repeatable)."), QStringLiteral("WORD"));
+    const QCommandLineOption dropOn(QStringLiteral("drop-on"), QStringLiteral("Close the connection when a request with this word (or WORD|FIELD...: these first fields) arrives (repeatable)."), QStringLiteral("WORD"));
     parser.addOptions({port, data, frame, script, transcript, loginPrompt, passwordPrompt, tclPrompt, split, dropOn});
     parser.process(app);
 

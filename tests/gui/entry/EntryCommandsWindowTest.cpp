@@ -320,7 +320,7 @@ TEST_F(EntryCommandsWindow, ExitAndTheCloseBox)
     EXPECT_TRUE(host.requests.isEmpty()) << "the key field's entry gave the lock up already";
 }
 
-TEST_F(EntryCommandsWindow, FocusThatComesBackWithTheWindowEntersNoField)
+TEST_F(EntryCommandsWindow, FocusThatComesBackWithTheWindowIsNoNewArrival)
 {
     gCaseProgram = QStringLiteral("AR.CASE");
     // the name has a before-input hook
@@ -343,4 +343,31 @@ TEST_F(EntryCommandsWindow, FocusThatComesBackWithTheWindowEntersNoField)
     ASSERT_TRUE(focusIn(w->txtEntry[3])) << "the focus comes back with the window";
     settle();
     EXPECT_EQ(host.labels().count("bi_NAME"), 1) << "activation runs no field entry";
+}
+
+TEST_F(EntryCommandsWindow, TheBusyPointerShowsWhileARequestWaits)
+{
+    open();
+    QStringList shapes;
+    host.duringWait = [&] { shapes << (w->cursor().shape() == Qt::WaitCursor ? "busy" : "normal"); };
+    struct Forget
+    {
+        entrytest::FakeHost &host;
+        ~Forget() { host.duringWait = nullptr; } // shapes goes with this scope
+    } forget{host};
+
+    typeKeyAndOk("42");
+    ASSERT_TRUE(waitUntil([&] { return w->cmdSave->isEnabled(); }, 3000));
+    settle();
+    EXPECT_GE(shapes.size(), 2) << "the lock and the read at least";
+    EXPECT_EQ(shapes.count("busy"), shapes.size()) << shapes.join(' ').toStdString();
+    EXPECT_NE(w->cursor().shape(), Qt::WaitCursor) << "the answers came: the pointer is normal again";
+
+    const qsizetype before = shapes.size();
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    ASSERT_TRUE(focusIn(w->txtEntry[2]));
+    settle();
+    EXPECT_GE(shapes.size(), before + 2) << "the write and the unlock";
+    EXPECT_EQ(shapes.count("busy"), shapes.size()) << shapes.join(' ').toStdString();
+    EXPECT_NE(w->cursor().shape(), Qt::WaitCursor);
 }

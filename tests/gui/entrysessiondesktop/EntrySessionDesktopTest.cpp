@@ -6,6 +6,7 @@
 #include "DemoSession.h"
 #include "RealDesktop.h"
 #include "UiServices.h"
+#include "EntryDesktopSession.h"
 #include "frmList.h"
 
 #include <QAbstractItemView>
@@ -23,115 +24,8 @@ using namespace demosession;
 
 namespace {
 
-// Runs act once the pop-up menu is up (it runs its own loop inside the input that opens it).
-void WhenPopup(QMenu *menu, std::function<void(QMenu *)> act)
+class EntrySessionOnDesktop : public EntryDesktopSession
 {
-    auto *timer = new QTimer;
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [timer, menu, act] {
-        if (!menu->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        desktop::Settle(200);
-        act(menu);
-    });
-    timer->start();
-}
-
-bool FocusMovesTo(QWidget *w)
-{
-    return desktop::WaitFor([w] { return QApplication::focusWidget() == w; }, 3000);
-}
-
-class EntrySessionOnDesktop : public DemoSession
-{
-protected:
-    void SetUp() override
-    {
-        if (!desktop::Available())
-            GTEST_SKIP() << "needs a real desktop: run under tests/desktop/run";
-        services::setUi(nullptr); // the program's own message boxes, answered with keys
-        startSession(extraOptions());
-        if (HasFatalFailure())
-            return;
-        mdiMain &main = mdiMain::instance();
-        main.resize(1000, 720);
-        ASSERT_TRUE(desktop::ShowActive(&main));
-        frmSubMenu &menu = frmSubMenu::instance();
-        ASSERT_TRUE(desktop::WaitExposed(&menu));
-        QListWidget *list = menu.lstOptions[0];
-        desktop::DoubleClick(list->viewport(),
-                             list->visualItemRect(list->item(0)).center()); // Customer maintenance
-        w = waitForEntryWindow();
-        ASSERT_TRUE(w);
-        ASSERT_TRUE(desktop::WaitExposed(w));
-        watchForStuckDialogs();
-    }
-    void TearDown() override
-    {
-        delete m_watchdog;
-        DemoSession::TearDown();
-    }
-
-    // A modal window that no step answers would hold the test in its loop until ctest kills it:
-    // one left open for long fails the test, says what it showed, and is closed.
-    void watchForStuckDialogs()
-    {
-        m_watchdog = new QTimer;
-        m_watchdog->setInterval(250);
-        QObject::connect(m_watchdog, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal)
-                modal = QApplication::activePopupWidget();
-            if (modal != m_modal) {
-                m_modal = modal;
-                m_modalSince.start();
-                return;
-            }
-            if (!modal || m_modalSince.elapsed() < 8000)
-                return;
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            ADD_FAILURE() << "a " << modal->metaObject()->className() << " was left open"
-                          << (box ? ": " + box->text().toStdString() : std::string());
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        });
-        m_watchdog->start();
-    }
-
-    virtual QStringList extraOptions() const { return {}; }
-
-    bool waitRecordOpen()
-    {
-        return desktop::WaitFor([&] { return w->cmdSave->isEnabled(); }, kStepMs);
-    }
-    bool waitKeyEntry()
-    {
-        return desktop::WaitFor(
-            [&] {
-                return w->cmdOK->isEnabled() && !w->cmdSave->isEnabled() &&
-                       QApplication::focusWidget() == w->txtEntry[2];
-            },
-            kStepMs);
-    }
-    // Opens a menu of the main window's menu bar with the mouse and clicks one of its items.
-    void clickMenuBar(QMenu *menu, QAction *item)
-    {
-        QMenuBar *bar = mdiMain::instance().menuBar();
-        ASSERT_TRUE(bar->actions().contains(menu->menuAction()))
-            << "the entry window's menu is not on the bar";
-        desktop::Click(bar, bar->actionGeometry(menu->menuAction()).center());
-        ASSERT_TRUE(desktop::WaitFor([&] { return menu->isVisible(); }));
-        desktop::Click(menu, menu->actionGeometry(item).center());
-    }
-
-    QPointer<frmEntry> w;
-    QTimer *m_watchdog = nullptr;
-    QPointer<QWidget> m_modal;
-    QElapsedTimer m_modalSince;
 };
 
 } // namespace

@@ -150,6 +150,7 @@ TEST_F(Commands, UnableToOpenFileIsShownAsTheHostWroteIt)
         EXPECT_EQ(fakeCommands.usable(), "OK Exit");
         EXPECT_TRUE(enabled(2));
         EXPECT_FALSE(enabled(4));
+        EXPECT_EQ(view.focusRequests, std::vector<int>{2}) << "the key field takes the keys again";
     }
 }
 

@@ -541,7 +541,15 @@ void Session::requestReceived(const QString &frameText)
         sendMessage({QStringLiteral("~ERRORMSG~"), QStringLiteral("Not logged on")});
         return;
     }
-    if (m_host.options().dropOn.contains(request.value(0))) {
+    // A rule is the request word, or the word and its first fields joined by "|" ("READ|CUSTOMERS").
+    const auto dropsIt = [&request](const QString &rule) {
+        const QStringList fields = rule.split(QLatin1Char('|'));
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            if (request.value(i) != fields[i])
+                return false;
+        return true;
+    };
+    if (std::any_of(m_host.options().dropOn.cbegin(), m_host.options().dropOn.cend(), dropsIt)) {
         closeConnection(QStringLiteral("dropped on request %1").arg(printable(request.value(0))));
         return;
     }
