@@ -139,8 +139,10 @@ void EntryFieldEngine::ValidateField(int field, QString kind)
         // must not stay empty.
         const FieldDef def = FieldDef::Of(gFieldDefs, field);
         if (kept->isEmpty() && def.Required()) {
-            const QString shown = def.Conversion().isEmpty() ? previous : OconvValue(previous, def.Conversion());
-            fail(field, kind, shown, QStringLiteral("Entry is required!"), QStringLiteral("Required Field"), true);
+            const QString shown =
+                def.Conversion().isEmpty() ? previous : OconvValue(previous, def.Conversion());
+            fail(field, kind, shown, QStringLiteral("Entry is required!"), QStringLiteral("Required Field"),
+                 true);
         }
         return;
     }
@@ -159,8 +161,8 @@ void EntryFieldEngine::ValidateField(int field, QString kind)
     // A numeric field reads what its own conversion shows ("1,250.50", "$5.00", a date).
     const QString code = def.Conversion();
     const bool readsDisplay = IsDateConversion(code) || IsAmountConversion(code);
-    if (def.Type() == FieldDef::DataType::Numeric && !text.isEmpty() && !IsNumeric(text)
-        && !(readsDisplay && IconvReads(text, code)))
+    if (def.Type() == FieldDef::DataType::Numeric && !text.isEmpty() && !IsNumeric(text) &&
+        !(readsDisplay && IconvReads(text, code)))
         return fail(field, kind, previous, QStringLiteral("Entry must be numeric!"), invalid, true);
     if (def.Type() == FieldDef::DataType::Date) {
         if (text.isEmpty()) {
@@ -180,7 +182,8 @@ void EntryFieldEngine::ValidateField(int field, QString kind)
     // Text that the conversion cannot read would be stored as nothing: the user mends it.
     if (!IconvReads(text, code))
         return fail(field, kind, previous,
-                    IsDateConversion(code) ? QStringLiteral("Invalid Date!") : QStringLiteral("Entry must be numeric!"),
+                    IsDateConversion(code) ? QStringLiteral("Invalid Date!")
+                                           : QStringLiteral("Entry must be numeric!"),
                     invalid, true, true);
     if (text.isEmpty() && def.Required())
         return fail(field, kind, previous, QStringLiteral("Entry is required!"), QStringLiteral("Required Field"), true);
@@ -237,7 +240,10 @@ void EntryFieldEngine::ProcessFieldEntry(int field, QString kind)
     gFieldCycle.clear();
 }
 
-void EntryFieldEngine::ShowFieldValue(const QString &value, int field) { showValue(value, field, value); }
+void EntryFieldEngine::ShowFieldValue(const QString &value, int field)
+{
+    showValue(value, field, value);
+}
 
 void EntryFieldEngine::showValue(const QString &value, int field, const QString &standsFor)
 {

@@ -84,8 +84,8 @@ private:
     bool translate(int field, const QString &value, QString *text);
     // keepText: the user's text stays in the control to be mended (text a conversion cannot read);
     // otherwise the previous value comes back.
-    void fail(int field, const QString &kind, const QString &previous, const QString &message, const QString &title,
-              bool exclamation, bool keepText = false);
+    void fail(int field, const QString &kind, const QString &previous, const QString &message,
+              const QString &title, bool exclamation, bool keepText = false);
     // ShowFieldValue of value, remembered as standing for the internal value standsFor.
     void showValue(const QString &value, int field, const QString &standsFor);
     // The internal value the field's text stands for while the user has not touched it; nullopt

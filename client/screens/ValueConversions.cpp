@@ -292,9 +292,15 @@ QString OconvValue(const QString &value, const QString &code)
     return value;
 }
 
-bool IsDateConversion(const QString &code) { return parseCode(code).kind == Conversion::Date; }
+bool IsDateConversion(const QString &code)
+{
+    return parseCode(code).kind == Conversion::Date;
+}
 
-bool IsAmountConversion(const QString &code) { return parseCode(code).kind == Conversion::MaskedDecimal; }
+bool IsAmountConversion(const QString &code)
+{
+    return parseCode(code).kind == Conversion::MaskedDecimal;
+}
 
 bool IconvReads(const QString &text, const QString &code)
 {

@@ -45,8 +45,14 @@ QFont GridFont()
 const QChar kShownValueMark(0x2016);
 const QChar kValueMark(253);
 
-QString ToShown(QString text) { return text.replace(kValueMark, kShownValueMark); }
-QString FromShown(QString text) { return text.replace(kShownValueMark, kValueMark); }
+QString ToShown(QString text)
+{
+    return text.replace(kValueMark, kShownValueMark);
+}
+QString FromShown(QString text)
+{
+    return text.replace(kShownValueMark, kValueMark);
+}
 
 // Marks the item a combo box shows for a value that is none of its choices.
 constexpr int kOwnValueRole = Qt::UserRole + 1;
@@ -184,7 +190,8 @@ void frmEntry::createControl(const EntryControl &c)
         const int field = c.field;
         const int limit = c.maxLength;
         box->setValidator(new EditFilter(
-            [this, field, limit](QString &input, int &pos) { return filterEdit(field, limit, input, pos); }, box));
+            [this, field, limit](QString &input, int &pos) { return filterEdit(field, limit, input, pos); },
+            box));
         connect(box, &QLineEdit::textChanged, this, [this, field](const QString &text) { m_lastText[field] = text; });
         w = box;
     }
@@ -208,7 +215,8 @@ QValidator::State frmEntry::filterEdit(int field, int limit, QString &input, int
     // The edit replaced before[start, before.size() - tail) by input[start, end). The cursor
     // stands behind what was typed, which places the edit inside a run of equal characters.
     qsizetype tail = input.size() - pos;
-    if (pos < 0 || tail < 0 || tail > before.size() || QStringView(before).right(tail) != QStringView(input).right(tail)) {
+    if (pos < 0 || tail < 0 || tail > before.size() ||
+        QStringView(before).right(tail) != QStringView(input).right(tail)) {
         tail = 0;
         const qsizetype common = std::min(before.size(), input.size());
         while (tail < common && before[before.size() - 1 - tail] == input[input.size() - 1 - tail])

@@ -83,7 +83,8 @@ protected:
     void save()
     {
         desktop::Click(w->cmdSave);
-        ASSERT_TRUE(desktop::WaitFor([&] { return w->cmdOK->isEnabled() && !w->cmdSave->isEnabled(); }, kStepMs));
+        ASSERT_TRUE(
+            desktop::WaitFor([&] { return w->cmdOK->isEnabled() && !w->cmdSave->isEnabled(); }, kStepMs));
     }
 
     QPointer<frmEntry> w;
@@ -106,7 +107,8 @@ TEST_F(EntryValuesOnDesktop, OrderEntryProductsAndQuantities)
     clickInto(products);
     desktop::Keys(QStringLiteral("End BackSpace BackSpace"));
     desktop::Type(QStringLiteral("50"));
-    expectRefused(products, QStringLiteral("\u20ac"), QStringLiteral("This field cannot hold character 8364."));
+    expectRefused(products, QStringLiteral("\u20ac"),
+                  QStringLiteral("This field cannot hold character 8364."));
     desktop::Type(QStringLiteral("]P300"));
     desktop::Keys(QStringLiteral("Home Delete Delete Delete Delete Delete"));
     EXPECT_EQ(products->text(), "P250" + kSep + "P300");
@@ -149,6 +151,6 @@ TEST_F(EntryValuesOnDesktop, CustomerNotes)
 
     const QString vm(kVM);
     EXPECT_EQ(storedRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("C1002")),
-              QStringList({"Corvan Mills", "22 River Lane" + vm + "Eastbrook", "COD", "100000", "21010", "9900",
-                           "Dock 4" + vm + "Ring twice"}));
+              QStringList({"Corvan Mills", "22 River Lane" + vm + "Eastbrook", "COD", "100000", "21010",
+                           "9900", "Dock 4" + vm + "Ring twice"}));
 }

@@ -25,10 +25,26 @@ namespace {
 QStringList StoredK1()
 {
     const QString vm(kVM);
-    return {"Plain text", "B",         "25000",    "X1" + vm + "X2" + vm + "X3", "ABX" + vm + "CDY",
-            "LONGVALUE",  "125050",    "0500",     "21899",     "21900",         "1234",
-            "T1",         "smith",     "acme",     "42",        "A-B-C",         "ABCDEFGH",
-            "V1" + vm + "V2" + vm + "V3", "W1" + vm + "W2", "Not on the screen"};
+    return {"Plain text",
+            "B",
+            "25000",
+            "X1" + vm + "X2" + vm + "X3",
+            "ABX" + vm + "CDY",
+            "LONGVALUE",
+            "125050",
+            "0500",
+            "21899",
+            "21900",
+            "1234",
+            "T1",
+            "smith",
+            "acme",
+            "42",
+            "A-B-C",
+            "ABCDEFGH",
+            "V1" + vm + "V2" + vm + "V3",
+            "W1" + vm + "W2",
+            "Not on the screen"};
 }
 
 // A value mark as the fields show it.
@@ -104,7 +120,8 @@ TEST_F(FieldKinds, ARecordSavedWithoutAnEditIsWrittenBackAsRead)
     EXPECT_EQ(w->txtEntry[3]->text(), "Plain text");
     EXPECT_EQ(w->cboEntry[4]->currentText(), "B");
     EXPECT_EQ(w->cboEntry[5]->currentText(), "250.00") << "a value outside the choices is shown";
-    EXPECT_EQ(w->txtEntry[6]->text(), "X1" + kSep + "X2" + kSep + "X3") << "value marks shown as the separator";
+    EXPECT_EQ(w->txtEntry[6]->text(), "X1" + kSep + "X2" + kSep + "X3")
+        << "value marks shown as the separator";
     EXPECT_EQ(w->txtEntry[7]->text(), "AB" + kSep + "CD") << "not cut by the field's length";
     EXPECT_EQ(w->txtEntry[8]->text(), "LONG");
     EXPECT_EQ(w->txtEntry[9]->text(), "1,250.50") << "longer than the field's six characters";
@@ -127,7 +144,9 @@ TEST_F(FieldKinds, ARecordSavedWithoutAnEditIsWrittenBackAsRead)
     const qsizetype from = mark();
     save();
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
-    EXPECT_EQ(writtenSince(from), StoredK1().join(kAM).replace(kVM, QStringLiteral("<253>")).replace(kAM, QStringLiteral("<254>")));
+    EXPECT_EQ(
+        writtenSince(from),
+        StoredK1().join(kAM).replace(kVM, QStringLiteral("<253>")).replace(kAM, QStringLiteral("<254>")));
     EXPECT_EQ(storedRecord(QStringLiteral("KINDS"), QStringLiteral("K1")), StoredK1());
 }
 
@@ -138,16 +157,21 @@ TEST_F(FieldKinds, EachKindEditedOnceChangesOnlyWhatTheUserChanged)
     {
         const char *kind;
         int field;
-        QString typed;              // typed over the field's text; "" for a combo box
-        Qt::Key comboKey;           // the key that picks another choice
+        QString typed;    // typed over the field's text; "" for a combo box
+        Qt::Key comboKey; // the key that picks another choice
         int attribute = 0;
-        QString stored;             // the attribute afterwards
+        QString stored; // the attribute afterwards
     };
     const Row rows[] = {
         {"text", 3, "Plain edited", {}, 1, "Plain edited"},
         {"choice", 4, "", Qt::Key_Down, 2, "C"},
         {"choice after a value outside the choices", 5, "", Qt::Key_Up, 3, "50000"},
-        {"every value: one changed, one added", 6, "X1]Y2]X3]X4", {}, 4, "X1" + vm + "Y2" + vm + "X3" + vm + "X4"},
+        {"every value: one changed, one added",
+         6,
+         "X1]Y2]X3]X4",
+         {},
+         4,
+         "X1" + vm + "Y2" + vm + "X3" + vm + "X4"},
         {"every value cut to two characters", 7, "AB]CE", {}, 5, "ABX" + vm + "CEY"},
         {"part of a longer value", 8, "LUNG", {}, 6, "LUNGVALUE"},
         {"amount with commas", 9, "2000.5", {}, 7, "200050"},
@@ -254,9 +278,11 @@ TEST_F(FieldKinds, TheTypingFilterLooksAtTheKeystrokeAndRefusesItWhole)
         EXPECT_EQ(box->text(), before);
         EXPECT_EQ(box->cursorPosition(), 1);
         ASSERT_TRUE(waitUntil([&] { return ui.boxes.size() == 2; })) << ui.boxTexts().join('|').toStdString();
-        EXPECT_EQ(ui.boxes[0].text, QStringLiteral("This field cannot hold %1.").arg(QString::fromLatin1(r.shown)));
+        EXPECT_EQ(ui.boxes[0].text,
+                  QStringLiteral("This field cannot hold %1.").arg(QString::fromLatin1(r.shown)));
         QTest::keyClick(box, Qt::Key_Z);
-        EXPECT_EQ(box->text(), before.left(1) + "z" + before.mid(1)) << "the next key goes where the cursor was";
+        EXPECT_EQ(box->text(), before.left(1) + "z" + before.mid(1))
+            << "the next key goes where the cursor was";
     }
 
     // The length limits typing: two characters a value here, the values shown longer stay.
