@@ -89,13 +89,17 @@ bool EntryFieldEngine::RunRecordHook(const QString &label)
 }
 
 void EntryFieldEngine::fail(int field, const QString &kind, const QString &previous, const QString &message,
-                            const QString &title, bool exclamation)
+                            const QString &title, bool exclamation, bool keepText)
 {
     services::MsgBox(message, MsgButtons::Ok, exclamation ? MsgIcon::Warning : MsgIcon::None, title);
-    if (kind == kCombo)
-        m_view.SelectComboText(field, previous);
-    else
-        m_view.SetControlText(field, previous);
+    // The previous value comes back as it was shown (through a before-output hook, say), so that
+    // it still stands for the value it was shown for.
+    const auto shown = m_shown.constFind(field);
+    const QString back = shown != m_shown.cend() && shown->value == gFieldValue ? shown->text : previous;
+    if (!keepText && kind == kCombo)
+        m_view.SelectComboText(field, back);
+    else if (!keepText)
+        m_view.SetControlText(field, back);
     gFieldError = true;
     m_view.RequestFocus(field, kind);
 }
@@ -114,12 +118,34 @@ bool EntryFieldEngine::translate(int field, const QString &value, QString *text)
     return true;
 }
 
+std::optional<QString> EntryFieldEngine::untouchedValue(int field, const QString &kind) const
+{
+    const auto shown = m_shown.constFind(field);
+    if (shown == m_shown.cend() || m_view.ControlText(field, kind) != shown->text)
+        return std::nullopt;
+    if (shown->value.isEmpty() && gNewRecord == QLatin1String("Y"))
+        return std::nullopt;
+    return shown->value;
+}
+
 void EntryFieldEngine::ValidateField(int field, QString kind)
 {
     QString previous = gFieldValue;
     gFieldError = false;
     if (kind.isEmpty())
         kind = FieldKind(field);
+    if (const auto kept = untouchedValue(field, kind)) {
+        // Nothing was entered: the value stays as read, however it is shown. Only a required field
+        // must not stay empty.
+        const FieldDef def = FieldDef::Of(gFieldDefs, field);
+        if (kept->isEmpty() && def.Required()) {
+            const QString shown =
+                def.Conversion().isEmpty() ? previous : OconvValue(previous, def.Conversion());
+            fail(field, kind, shown, QStringLiteral("Entry is required!"), QStringLiteral("Required Field"),
+                 true);
+        }
+        return;
+    }
     QString text = m_view.ControlText(field, kind);
     if (!text.isEmpty() && text.trimmed().isEmpty() && text.count(QLatin1Char(' ')) == text.size()) {
         text.clear();
@@ -132,7 +158,11 @@ void EntryFieldEngine::ValidateField(int field, QString kind)
         previous = OconvValue(previous, def.Conversion());
     const QString invalid = QStringLiteral("Invalid Entry");
 
-    if (def.Type() == FieldDef::DataType::Numeric && !text.isEmpty() && !IsNumeric(text))
+    // A numeric field reads what its own conversion shows ("1,250.50", "$5.00", a date).
+    const QString code = def.Conversion();
+    const bool readsDisplay = IsDateConversion(code) || IsAmountConversion(code);
+    if (def.Type() == FieldDef::DataType::Numeric && !text.isEmpty() && !IsNumeric(text) &&
+        !(readsDisplay && IconvReads(text, code)))
         return fail(field, kind, previous, QStringLiteral("Entry must be numeric!"), invalid, true);
     if (def.Type() == FieldDef::DataType::Date) {
         if (text.isEmpty()) {
@@ -149,6 +179,12 @@ void EntryFieldEngine::ValidateField(int field, QString kind)
         if (kind == kText)
             m_view.SetControlText(field, text);
     }
+    // Text that the conversion cannot read would be stored as nothing: the user mends it.
+    if (!IconvReads(text, code))
+        return fail(field, kind, previous,
+                    IsDateConversion(code) ? QStringLiteral("Invalid Date!")
+                                           : QStringLiteral("Entry must be numeric!"),
+                    invalid, true, true);
     if (text.isEmpty() && def.Required())
         return fail(field, kind, previous, QStringLiteral("Entry is required!"), QStringLiteral("Required Field"), true);
     if (text == previous)
@@ -170,8 +206,9 @@ void EntryFieldEngine::ProcessFieldEntry(int field, QString kind)
     ValidateField(field, kind);
     if (!gFieldError) {
         const FieldDef def = FieldDef::Of(gFieldDefs, field);
-        gFieldValue = m_view.ControlText(field, kind);
-        if (!def.Conversion().isEmpty()) {
+        const auto kept = untouchedValue(field, kind);
+        gFieldValue = kept ? *kept : m_view.ControlText(field, kind);
+        if (!kept && !def.Conversion().isEmpty()) {
             gFieldValue = IconvValue(gFieldValue, def.Conversion());
             if (kind == kText)
                 m_view.SetControlText(field, OconvValue(gFieldValue, def.Conversion()));
@@ -205,16 +242,23 @@ void EntryFieldEngine::ProcessFieldEntry(int field, QString kind)
 
 void EntryFieldEngine::ShowFieldValue(const QString &value, int field)
 {
+    showValue(value, field, value);
+}
+
+void EntryFieldEngine::showValue(const QString &value, int field, const QString &standsFor)
+{
     const FieldDef def = FieldDef::Of(gFieldDefs, field);
     if (def.IsEmpty() || def.NeverShown() || m_showChain.contains(field))
         return;
     const QString shown = def.Conversion().isEmpty() ? value : OconvValue(value, def.Conversion());
     if (FieldEntry(field) == 0)
         return;
-    if (FieldKind(field) == kCombo)
-        m_view.SelectComboText(field, shown);
+    const QString kind = FieldKind(field);
+    if (kind == kCombo)
+        m_view.ShowComboValue(field, shown);
     else
         m_view.SetControlText(field, shown);
+    m_shown.insert(field, {m_view.ControlText(field, kind), standsFor});
 
     if (def.TranslateFile().isEmpty() || value.isEmpty() || !def.TranslateAttribute() || !def.TranslateField())
         return;
@@ -351,13 +395,15 @@ void EntryFieldEngine::ShowRecord()
         const FieldDef def = FieldDef::Of(gFieldDefs, i);
         if (def.IsEmpty() || def.SkippedByScreen() || def.AccessCode() == QLatin1String("5"))
             continue;
-        QString value = Attr(gScreenRecord, i);
+        const QString stored = Attr(gScreenRecord, i);
+        QString value = stored;
         if (runFieldHook(i, QStringLiteral("bo_"), int(FieldDef::Hook::BeforeOutput), value))
             value = gCaseValue;
         // A read record's empty value clears what the previous record left in the field; fields
         // not stored in the record (translation displays) keep what they show.
+        // What the hook shows stands for the stored value, which Save keeps unless the user edits.
         if (!value.isEmpty() || (!newRecord && MapOf(def)))
-            ShowFieldValue(value, i);
+            showValue(value, i, stored);
     }
 }
 
@@ -380,9 +426,13 @@ void EntryFieldEngine::CheckOpenBalance(bool &result) const
 
 QString EntryFieldEngine::RefusedCharacters(int field, const QString &text) const
 {
-    const QString delimiter = FieldDef::Of(gFieldDefs, field).PieceDelimiter();
+    const FieldDef def = FieldDef::Of(gFieldDefs, field);
+    const QString delimiter = def.PieceDelimiter();
+    const bool values = def.HoldsValueMarks();
     QString refused;
     for (const QChar c : text) {
+        if (values && c == QChar(253))
+            continue;
         const bool bad = c.unicode() > 0xFF || (c.unicode() >= 250 && c.unicode() <= 254) || c == QChar(13)
                          || c == QChar(10) || (!gMagic.isEmpty() && gMagic.contains(c)) || delimiter.contains(c);
         if (bad && !refused.contains(c))

@@ -9,14 +9,20 @@
 // controls and the host only through the two interfaces it is given. Messages go through the
 // message-box service (UiServices.h).
 //
+// A value the engine shows stands for the internal value it was shown for: while the field still
+// shows that text, the user has not touched it, and the value is kept as it is, byte for byte
+// (a display conversion, a before-output hook or a justification never rewrites it).
+//
 // Every hook and look-up waits for the host's reply inside a local event loop, so other events of the
-// window may run meanwhile; the engine keeps no state of its own between calls beyond the chain guard
-// of ShowFieldValue.
+// window may run meanwhile; beyond what each field shows, the engine keeps no state of its own
+// between calls but the chain guard of ShowFieldValue.
 
 #include "EntryFieldView.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <optional>
 
 class EntryFieldEngine
 {
@@ -62,7 +68,9 @@ public:
     // ---- typing ----------------------------------------------------------------------------------
     // Characters that the field cannot hold because they could not travel in a record or request:
     // the marks and field separator (250-254), the frame character, characters above U+00FF, carriage
-    // return and line feed, and the field's own piece delimiter. "" when text is acceptable.
+    // return and line feed, and the field's own piece delimiter. The value mark is no refused
+    // character in a field that holds value marks (FieldDef::HoldsValueMarks): there it separates
+    // the values. "" when text is acceptable.
     QString RefusedCharacters(int field, const QString &text) const;
 
     // Runs a record-level hook ("AfterRead", "NewItem", ...) with field number "0" and an empty
@@ -74,10 +82,25 @@ private:
     // Returns whether it was sent; tooLong is set when the request was refused for its length.
     bool runFieldHook(int field, const QString &prefix, int flag, const QString &value, bool *tooLong = nullptr);
     bool translate(int field, const QString &value, QString *text);
-    void fail(int field, const QString &kind, const QString &previous, const QString &message, const QString &title,
-              bool exclamation);
+    // keepText: the user's text stays in the control to be mended (text a conversion cannot read);
+    // otherwise the previous value comes back.
+    void fail(int field, const QString &kind, const QString &previous, const QString &message,
+              const QString &title, bool exclamation, bool keepText = false);
+    // ShowFieldValue of value, remembered as standing for the internal value standsFor.
+    void showValue(const QString &value, int field, const QString &standsFor);
+    // The internal value the field's text stands for while the user has not touched it; nullopt
+    // for text typed or put there by anything but the engine's showing of a value. An empty field
+    // of a record being added stands for nothing: it takes the rules of typed text.
+    std::optional<QString> untouchedValue(int field, const QString &kind) const;
+
+    struct Shown
+    {
+        QString text;  // the control's text as shown
+        QString value; // the internal value it stands for
+    };
 
     EntryFieldView &m_view;
     EntryHost &m_host;
     QList<int> m_showChain; // fields whose ShowFieldValue is running (translation chain guard)
+    QHash<int, Shown> m_shown; // per field: what the engine last showed in it
 };

@@ -17,6 +17,10 @@ public:
     virtual void SetControlText(int field, const QString &text) = 0;
     // Clears a combo box's selection, then selects its first item whose text equals text.
     virtual void SelectComboText(int field, const QString &text) = 0;
+    // Shows a value in a combo box: its item when it is among the choices; any other non-empty
+    // text as an item of its own beside them (a value read need not be one of the choices), which
+    // goes when another value is shown.
+    virtual void ShowComboValue(int field, const QString &text) { SelectComboText(field, text); }
     virtual bool IsControlEnabled(int field, const QString &kind) const = 0;
     virtual void SetControlEnabled(int field, const QString &kind, bool enabled) = 0;
     // Gives the control the focus once the running handler has returned (never inside it).

@@ -109,6 +109,9 @@ public:
     QString AccessCode() const;
     bool HasControl() const { return !PositionCode().isEmpty() && AccessCode() != QLatin1String("5"); }
     bool IsBalance() const { return Map(7) == QLatin1String("Y"); }
+    // The field is stored as a whole attribute or as every value of one, so that value marks are
+    // part of its text: they separate the values.
+    bool HoldsValueMarks() const { return IsMapped() && (AllValues() || ValueNumber() == 0); }
     QString PieceDelimiter() const { return Map(8); }
 
 private:

@@ -291,3 +291,20 @@ QString OconvValue(const QString &value, const QString &code)
     }
     return value;
 }
+
+bool IsDateConversion(const QString &code)
+{
+    return parseCode(code).kind == Conversion::Date;
+}
+
+bool IsAmountConversion(const QString &code)
+{
+    return parseCode(code).kind == Conversion::MaskedDecimal;
+}
+
+bool IconvReads(const QString &text, const QString &code)
+{
+    if (text.isEmpty() || !(IsDateConversion(code) || IsAmountConversion(code)))
+        return true;
+    return !IconvValue(text, code).isEmpty();
+}

@@ -17,6 +17,14 @@ QString IconvValue(const QString &value, const QString &code);
 // Internal form to display form. A value the code cannot convert is shown unchanged.
 QString OconvValue(const QString &value, const QString &code);
 
+// The code converts dates ("D...") or amounts ("MR...", "MD...").
+bool IsDateConversion(const QString &code);
+bool IsAmountConversion(const QString &code);
+
+// Whether IconvValue reads text: a date or amount conversion that cannot read a non-empty text
+// would turn it into "" (the text is then no entry for the field); every other code reads anything.
+bool IconvReads(const QString &text, const QString &code);
+
 // Formats an internal day number by a date pattern (the code's characters after "D"; English
 // month and weekday names, as the host's). A value that is not a number, or a day outside the
 // years 1-9999, is returned unchanged.

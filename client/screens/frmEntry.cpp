@@ -23,6 +23,8 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <functional>
+#include <limits>
 
 QPointer<frmEntry> frmEntry::s_instance;
 
@@ -39,6 +41,34 @@ QFont GridFont()
     f.setPointSize(9);
     return f;
 }
+
+// A value mark as a text field shows it, and the mark as the host keeps it.
+const QChar kShownValueMark(0x2016);
+const QChar kValueMark(253);
+
+QString ToShown(QString text)
+{
+    return text.replace(kValueMark, kShownValueMark);
+}
+QString FromShown(QString text)
+{
+    return text.replace(kShownValueMark, kValueMark);
+}
+
+// Marks the item a combo box shows for a value that is none of its choices.
+constexpr int kOwnValueRole = Qt::UserRole + 1;
+
+// The filter of a text box's edits, run by the box before it takes an edit.
+class EditFilter : public QValidator
+{
+public:
+    using Filter = std::function<State(QString &, int &)>;
+    EditFilter(Filter filter, QObject *parent) : QValidator(parent), m_filter(std::move(filter)) {}
+    State validate(QString &input, int &pos) const override { return m_filter(input, pos); }
+
+private:
+    Filter m_filter;
+};
 
 QString Shown(const QString &refused)
 {
@@ -225,12 +255,15 @@ void frmEntry::createControl(const EntryControl &c)
         w = box;
     } else {
         auto *box = new QLineEdit(this);
-        box->setMaxLength(c.maxLength > 0 ? c.maxLength : 32767);
+        // The length limits what the user types (filterEdit), never what the program shows: a
+        // value read, joined values, a hook's result or a display conversion may be longer.
+        box->setMaxLength(std::numeric_limits<int>::max());
         txtEntry.insert(c.field, box);
         const int field = c.field;
-        connect(box, &QLineEdit::textEdited, this, [this, field, box](const QString &) {
-            refuseCharacters(field, box, m_lastText.value(field));
-        });
+        const int limit = c.maxLength;
+        box->setValidator(new EditFilter(
+            [this, field, limit](QString &input, int &pos) { return filterEdit(field, limit, input, pos); },
+            box));
         connect(box, &QLineEdit::textChanged, this, [this, field](const QString &text) { m_lastText[field] = text; });
         w = box;
     }
@@ -243,16 +276,79 @@ void frmEntry::createControl(const EntryControl &c)
     w->setVisible(true);
 }
 
-void frmEntry::refuseCharacters(int field, QLineEdit *box, const QString &before)
+QValidator::State frmEntry::filterEdit(int field, int limit, QString &input, int &pos)
 {
-    const QString refused = m_engine->RefusedCharacters(field, box->text());
-    if (refused.isEmpty())
-        return;
-    const int cursor = std::max(0, box->cursorPosition() - int(box->text().size() - before.size()));
-    box->setText(before);
-    box->setCursorPosition(std::min<int>(cursor, int(before.size())));
-    services::MsgBox(QStringLiteral("This field cannot hold ") + Shown(refused) + QStringLiteral("."),
-                     services::MsgButtons::Ok, services::MsgIcon::Warning, QStringLiteral("Invalid Entry"));
+    if (m_programText)
+        return QValidator::Acceptable;
+    const QString before = m_lastText.value(field);
+    if (input == before)
+        return QValidator::Acceptable;
+
+    // The edit replaced before[start, before.size() - tail) by input[start, end). The cursor
+    // stands behind what was typed, which places the edit inside a run of equal characters.
+    qsizetype tail = input.size() - pos;
+    if (pos < 0 || tail < 0 || tail > before.size() ||
+        QStringView(before).right(tail) != QStringView(input).right(tail)) {
+        tail = 0;
+        const qsizetype common = std::min(before.size(), input.size());
+        while (tail < common && before[before.size() - 1 - tail] == input[input.size() - 1 - tail])
+            ++tail;
+    }
+    const qsizetype end = input.size() - tail;
+    const qsizetype startLimit = std::min(end, before.size() - tail);
+    qsizetype start = 0;
+    while (start < startLimit && before[start] == input[start])
+        ++start;
+    QString typed = input.mid(start, end - start);
+
+    const bool values = FieldDef::Of(gFieldDefs, field).HoldsValueMarks();
+    if (values) {
+        typed.replace(QLatin1Char(']'), kShownValueMark);
+        typed.replace(kValueMark, kShownValueMark);
+    }
+    const QString refused = m_engine->RefusedCharacters(field, values ? FromShown(typed) : typed);
+    if (!refused.isEmpty()) {
+        // Told once the box has dropped the edit, outside its input handling.
+        QMetaObject::invokeMethod(
+            this,
+            [text = QStringLiteral("This field cannot hold ") + Shown(refused) + QStringLiteral(".")] {
+                services::MsgBox(text, services::MsgButtons::Ok, services::MsgIcon::Warning,
+                                 QStringLiteral("Invalid Entry"));
+            },
+            Qt::QueuedConnection);
+        return QValidator::Invalid;
+    }
+
+    // The length: no value the edit lands in may grow past it; what does not fit is cut from
+    // the end of what was typed, as a box with a maximum length does.
+    QString out = input.left(start) + typed + input.mid(end);
+    if (limit > 0 && out.size() > before.size()) {
+        const qsizetype typedEnd = start + typed.size();
+        qsizetype valueStart = values && start > 0 ? out.lastIndexOf(kShownValueMark, start - 1) + 1 : 0;
+        qsizetype over = 0;
+        for (;;) {
+            qsizetype valueEnd = values ? out.indexOf(kShownValueMark, valueStart) : -1;
+            if (valueEnd < 0)
+                valueEnd = out.size();
+            over = std::max(over, valueEnd - valueStart - limit);
+            if (valueEnd >= typedEnd)
+                break;
+            valueStart = valueEnd + 1;
+        }
+        if (over > 0) {
+            if (typed.contains(kShownValueMark) || over > typed.size())
+                return QValidator::Invalid;
+            typed.chop(over);
+            out = input.left(start) + typed + input.mid(end);
+        }
+    }
+    if (out == before)
+        return QValidator::Invalid;
+    if (out != input) {
+        input = out;
+        pos = int(start + typed.size());
+    }
+    return QValidator::Acceptable;
 }
 
 bool frmEntry::Form_Load(QWidget *over)
@@ -600,24 +696,47 @@ QString frmEntry::ControlText(int field, const QString &kind) const
 {
     if (kind == kCombo) {
         const QComboBox *box = cboEntry.value(field);
-        return box && box->currentIndex() >= 0 ? box->currentText() : QString();
+        return box && box->currentIndex() >= 0 ? FromShown(box->currentText()) : QString();
     }
     const QLineEdit *box = txtEntry.value(field);
-    return box ? box->text() : QString();
+    return box ? FromShown(box->text()) : QString();
 }
 
 void frmEntry::SetControlText(int field, const QString &text)
 {
-    if (QLineEdit *box = txtEntry.value(field))
-        box->setText(text);
+    if (QLineEdit *box = txtEntry.value(field)) {
+        m_programText = true;
+        box->setText(ToShown(text));
+        m_programText = false;
+    }
 }
 
 void frmEntry::SelectComboText(int field, const QString &text)
 {
     if (QComboBox *box = cboEntry.value(field)) {
         box->setCurrentIndex(-1);
-        box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        box->setCurrentIndex(box->findText(ToShown(text), Qt::MatchExactly | Qt::MatchCaseSensitive));
     }
+}
+
+void frmEntry::ShowComboValue(int field, const QString &text)
+{
+    QComboBox *box = cboEntry.value(field);
+    if (!box)
+        return;
+    box->setCurrentIndex(-1);
+    for (int i = box->count() - 1; i >= 0; --i) {
+        if (box->itemData(i, kOwnValueRole).toBool())
+            box->removeItem(i);
+    }
+    const QString shown = ToShown(text);
+    int at = box->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at < 0 && !shown.isEmpty()) {
+        box->addItem(shown);
+        at = box->count() - 1;
+        box->setItemData(at, true, kOwnValueRole);
+    }
+    box->setCurrentIndex(at);
 }
 
 bool frmEntry::IsControlEnabled(int field, const QString &kind) const

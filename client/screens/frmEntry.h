@@ -11,6 +11,11 @@
 // the window only holds the widgets and turns the user's input into their calls. Focus requests
 // run after the running handler. While a command, a field event or a host request runs, the user's
 // input to the window is held off (the controls keep their state and the focus stays put).
+//
+// Value marks in a text field's text are shown as the separator character "‖" (U+2016, which no
+// host data can hold, so the two map one to one); the user types a value mark as "]" (its usual
+// printed form on the host) in a field that holds value marks. The fields' view texts
+// (ControlText, SetControlText) are in host form.
 
 #include "DocumentWindows.h"
 #include "EntryFieldCycle.h"
@@ -21,6 +26,7 @@
 
 #include <QMap>
 #include <QPointer>
+#include <QValidator>
 #include <QWidget>
 #include <memory>
 
@@ -82,6 +88,7 @@ public:
     QString ControlText(int field, const QString &kind) const override;
     void SetControlText(int field, const QString &text) override;
     void SelectComboText(int field, const QString &text) override;
+    void ShowComboValue(int field, const QString &text) override;
     bool IsControlEnabled(int field, const QString &kind) const override;
     void SetControlEnabled(int field, const QString &kind, bool enabled) override;
     void RequestFocus(int field, const QString &kind) override;
@@ -105,7 +112,11 @@ private:
     // The construction; false when it stopped (the message has been shown).
     bool Form_Load(QWidget *over);
     void createControl(const EntryControl &c);
-    void refuseCharacters(int field, QLineEdit *box, const QString &before);
+    // The typing filter of text field `field`: looks at each edit of the user before the box takes
+    // it (input is the text the edit would leave, pos the cursor after it). Characters the field
+    // cannot hold refuse the whole edit, with a message, leaving the text as it was; a typed value
+    // separator is put in as the field's separator; the field's length limits what is typed.
+    QValidator::State filterEdit(int field, int limit, QString &input, int &pos);
     void connectCommands();
     // Field events of the control of field (kind "T" or "C"); true when the event is taken.
     bool fieldEvent(int field, const QString &kind, QWidget *control, QEvent *event);
@@ -126,7 +137,8 @@ private:
     std::unique_ptr<EntryFieldEngine> m_engine;
     std::unique_ptr<EntryRecordCommands> m_commands;
     std::unique_ptr<EntryFieldCycle> m_cycle;
-    QMap<int, QString> m_lastText; // per text box: the text before the last edit
+    QMap<int, QString> m_lastText; // per text box: its text as it stands, before the edit being filtered
+    bool m_programText = false;    // the program is setting a box's text: no filter
     double m_tpp = 15.0;
 
     static QPointer<frmEntry> s_instance;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,7 +62,12 @@ TEST_F(EntryWindow, ControlsWhereTheGridPutsThem)
     EXPECT_EQ(w->lblDisp[5]->geometry().topLeft(), Twips(w, 260, 8 * 260, 0, 0).topLeft());
 
     EXPECT_EQ(w->txtEntry[2]->geometry(), Twips(w, 2600, 510, 5 * 120 + 255, 255));
-    EXPECT_EQ(w->txtEntry[2]->maxLength(), 6);
+    // The length (6) limits what is typed, never what the program shows.
+    QTest::keyClicks(w->txtEntry[2], QStringLiteral("ABCDEFGH"));
+    EXPECT_EQ(w->txtEntry[2]->text(), "ABCDEF");
+    w->SetControlText(2, QStringLiteral("LONGER THAN SIX"));
+    EXPECT_EQ(w->txtEntry[2]->text(), "LONGER THAN SIX");
+    w->SetControlText(2, QString());
     EXPECT_EQ(w->txtEntry[2]->toolTip(), "Customer number");
     EXPECT_EQ(w->cboEntry[8]->geometry(), Twips(w, 2600, 9 * 255, 255 + 255, 255));
     EXPECT_EQ(w->cboEntry[8]->count(), 3);

@@ -56,9 +56,10 @@ inline const QChar kFrame(127), kFS(250), kAM(254), kVM(253), kSVM(252);
 class DemoSession : public ::testing::Test
 {
 protected:
-    // Starts the simulator on the demo data (extra: further simulator options), then the program
-    // with a session file that logs on as "demo" and opens the main menu.
-    void startSession(QStringList extra = {})
+    // Starts the simulator on the demo data, or on the data folder given (relative to the source
+    // tree; extra: further simulator options), then the program with a session file that logs on
+    // as "demo" and opens the main menu.
+    void startSession(QStringList extra = {}, const QString &dataFolder = QStringLiteral("demo/data"))
     {
         ResetGlobals();
         SetProgramEnd([] {});
@@ -66,7 +67,7 @@ protected:
         InstallMenuWindow();
         InstallEntryWindows();
         InstallPromptWindows();
-        const QString data = QDir(testsupport::sourceDir()).filePath(QStringLiteral("demo/data"));
+        const QString data = QDir(testsupport::sourceDir()).filePath(dataFolder);
         sim = std::make_unique<testsupport::HostSim>(QStringList{QStringLiteral("--data"), data} + extra);
         QString error;
         ASSERT_TRUE(sim->start(&error)) << error.toStdString();

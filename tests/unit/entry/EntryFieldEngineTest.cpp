@@ -49,16 +49,33 @@ TEST_F(Engine, ValidateFieldRules)
         {"blanks become empty", Def("0101101"), "", "   ", false, ""},
         {"numeric empty ok", Def("0101102"), "", "", false, ""},
         {"numeric with sign and point", Def("0101102"), "", "-12.5", false, "-12.5"},
-        {"not numeric puts the old value back", Def("0101102"), "7", "12A", true, "7", "Entry must be numeric!"},
+        {"not numeric puts the old value back", Def("0101102"), "7", "12A", true, "7",
+         "Entry must be numeric!"},
         {"empty date becomes today", Def("0101083"), "", "", false, today},
         {"invalid date", Def("0101083"), "", "13/45/20", true, "", "Invalid Date!"},
         {"right zero fill", Def("0101061", {{10, "R0"}}), "", "42", false, "000042"},
         {"left fill with its last character", Def("0101041", {{10, "L."}}), "", "AB", false, "AB.."},
         {"one-letter code fills with blanks", Def("0101041", {{10, "L"}}), "", "AB", false, "AB  "},
         {"as long as the field: unchanged", Def("0101041", {{10, "R0"}}), "", "ABCD", false, "ABCD"},
-        {"required and empty, even when it was empty", Def("0101041", {{15, "Y"}}), "", "", true, "", "Entry is required!"},
-        {"previous compared in display form", Def("0101101", {{4, "D2/"}}), "0", "12/31/67", false, "12/31/67"},
-        {"failure shows the previous value converted", Def("0101102", {{4, "MR2"}}), "1250", "X", true, "12.50", "Entry must be numeric!"},
+        {"required and empty, even when it was empty", Def("0101041", {{15, "Y"}}), "", "", true, "",
+         "Entry is required!"},
+        {"previous compared in display form", Def("0101101", {{4, "D2/"}}), "0", "12/31/67", false,
+         "12/31/67"},
+        {"failure shows the previous value converted", Def("0101102", {{4, "MR2"}}), "1250", "X", true,
+         "12.50", "Entry must be numeric!"},
+        // What the field's own conversion shows reads back as a number.
+        {"amount shown with commas", Def("0101102", {{4, "MD2,"}}), "", "1,250.50", false, "1,250.50"},
+        {"amount shown with a dollar", Def("0101102", {{4, "MD2$"}}), "", "$5.00", false, "$5.00"},
+        {"commas out of place are no number", Def("0101102", {{4, "MD2,"}}), "", "12,50", true, "",
+         "Entry must be numeric!"},
+        {"commas without an amount conversion", Def("0101102"), "", "1,250", true, "",
+         "Entry must be numeric!"},
+        // Text the conversion cannot read stays for the user to mend.
+        {"amount conversion cannot read it", Def("0101101", {{4, "MR2"}}), "1250", "abc", true, "abc",
+         "Entry must be numeric!"},
+        {"date conversion cannot read it", Def("0101081", {{4, "D2/"}}), "", "99/99/99", true, "99/99/99",
+         "Invalid Date!"},
+        {"other conversions read anything", Def("0101101", {{4, "MCU"}}), "", "abc", false, "abc"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -385,4 +402,17 @@ TEST_F(Engine, RefusedCharacters)
     EXPECT_EQ(engine.RefusedCharacters(2, QString(QChar(254)) + QChar(127) + QChar(0x20AC) + QChar(13)),
               QString(QChar(254)) + QChar(127) + QChar(0x20AC) + QChar(13));
     EXPECT_EQ(engine.RefusedCharacters(3, QStringLiteral("A-B")), "");
+    // Value marks separate the values of a field that holds them (every value, or a whole
+    // attribute), and of no other.
+    gFieldDefs = Defs("", {{2, Def("0101051", {{2, "\\3\\*"}})},
+                           {3, Def("0101051", {{2, "\\3"}})},
+                           {4, Def("0101051", {{2, "\\3\\2"}})},
+                           {5, Def("0101051", {{2, "\\0"}})}});
+    const QString vm(QChar(253));
+    EXPECT_EQ(engine.RefusedCharacters(2, "A" + vm + "B"), "");
+    EXPECT_EQ(engine.RefusedCharacters(3, "A" + vm + "B"), "");
+    EXPECT_EQ(engine.RefusedCharacters(4, "A" + vm + "B"), vm);
+    EXPECT_EQ(engine.RefusedCharacters(5, "A" + vm + "B"), vm) << "a key holds no marks";
+    EXPECT_EQ(engine.RefusedCharacters(2, QString(QChar(252)) + QChar(254)),
+              QString(QChar(252)) + QChar(254));
 }

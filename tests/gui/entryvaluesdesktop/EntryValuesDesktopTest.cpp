@@ -1,0 +1,192 @@
+// The values of a multi-valued field edited on a real desktop (Xvfb with openbox) with real keys,
+// on both screens of the demo application against the host simulator: one value changed, one
+// added, one removed, a key the host cannot store refused with its message (answered with a real
+// key) and leaving the text as it was; what the host stores afterwards, read by a second user, is
+// exactly the change.
+#include "DemoSession.h"
+#include "RealDesktop.h"
+#include "UiServices.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace demosession;
+
+namespace {
+
+// A value mark as the fields show it.
+const QString kSep(QChar(0x2016));
+
+class EntryValuesOnDesktop : public DemoSession
+{
+protected:
+    void SetUp() override
+    {
+        if (!desktop::Available())
+            GTEST_SKIP() << "needs a real desktop: run under tests/desktop/run";
+        services::setUi(nullptr); // the program's own message boxes, answered with keys
+        startSession();
+        if (HasFatalFailure())
+            return;
+        mdiMain &main = mdiMain::instance();
+        main.resize(1000, 720);
+        ASSERT_TRUE(desktop::ShowActive(&main));
+        ASSERT_TRUE(desktop::WaitExposed(&frmSubMenu::instance()));
+        watchForStuckDialogs();
+    }
+    void TearDown() override
+    {
+        delete m_watchdog;
+        DemoSession::TearDown();
+    }
+
+    // A message box that no step answers would hold the test in its loop: one left open for long
+    // fails the test, says what it showed, and is closed.
+    void watchForStuckDialogs()
+    {
+        m_watchdog = new QTimer;
+        m_watchdog->setInterval(250);
+        QObject::connect(m_watchdog, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal != m_modal) {
+                m_modal = modal;
+                m_modalSince.start();
+                return;
+            }
+            if (!modal || m_modalSince.elapsed() < 8000)
+                return;
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ADD_FAILURE() << "a " << modal->metaObject()->className() << " was left open"
+                          << (box ? ": " + box->text().toStdString() : std::string());
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        m_watchdog->start();
+    }
+
+    // Double-clicks the first option of a tab of the host's menu and waits for its screen.
+    void openScreen(int tab)
+    {
+        frmSubMenu &menu = frmSubMenu::instance();
+        menu.tabMenu->setCurrentIndex(tab);
+        QListWidget *list = menu.lstOptions[tab];
+        ASSERT_TRUE(desktop::WaitExposed(list));
+        desktop::DoubleClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+        w = waitForEntryWindow();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(desktop::WaitExposed(w));
+    }
+    void openRecord(const QString &key)
+    {
+        desktop::Type(key);
+        desktop::Keys(QStringLiteral("Return"));
+        ASSERT_TRUE(desktop::WaitFor([&] { return w->cmdSave->isEnabled(); }, kStepMs))
+            << sim->transcript().right(600).toStdString();
+    }
+    void clickInto(QLineEdit *field)
+    {
+        desktop::Click(field);
+        ASSERT_TRUE(desktop::WaitFor([&] { return QApplication::focusWidget() == field; }, 3000));
+    }
+    // A key the host cannot store, typed into the focused field: the program's message, closed
+    // with Enter; the field keeps exactly its text and its cursor.
+    void expectRefused(QLineEdit *field, const QString &key, const QString &message)
+    {
+        const QString before = field->text();
+        const int cursor = field->cursorPosition();
+        QString told;
+        desktop::WhenModal<QMessageBox>([&](QMessageBox *box) {
+            told = box->text();
+            desktop::Screenshot(QStringLiteral("entry-values-refused"));
+            desktop::Keys(QStringLiteral("Return"));
+        });
+        desktop::Type(key);
+        ASSERT_TRUE(desktop::WaitFor([&] { return !told.isEmpty(); }, kStepMs));
+        EXPECT_EQ(told, message);
+        ASSERT_TRUE(desktop::WaitFor([&] { return QApplication::focusWidget() == field; }, 3000));
+        EXPECT_EQ(field->text(), before);
+        EXPECT_EQ(field->cursorPosition(), cursor);
+    }
+    void save()
+    {
+        desktop::Click(w->cmdSave);
+        ASSERT_TRUE(
+            desktop::WaitFor([&] { return w->cmdOK->isEnabled() && !w->cmdSave->isEnabled(); }, kStepMs));
+    }
+
+    QPointer<frmEntry> w;
+    QTimer *m_watchdog = nullptr;
+    QPointer<QWidget> m_modal;
+    QElapsedTimer m_modalSince;
+};
+
+} // namespace
+
+TEST_F(EntryValuesOnDesktop, OrderEntryProductsAndQuantities)
+{
+    openScreen(1); // Orders: Order entry
+    openRecord(QStringLiteral("101"));
+    QLineEdit *products = w->txtEntry[7];
+    QLineEdit *quantities = w->txtEntry[8];
+    EXPECT_EQ(products->text(), "P100" + kSep + "P200");
+    EXPECT_EQ(quantities->text(), "5" + kSep + "12");
+    desktop::Settle(200);
+    desktop::Screenshot(QStringLiteral("entry-values-order-read"));
+
+    // P200 becomes P250, P300 is added, P100 goes; the quantities follow.
+    clickInto(products);
+    desktop::Keys(QStringLiteral("End BackSpace BackSpace"));
+    desktop::Type(QStringLiteral("50"));
+    expectRefused(products, QStringLiteral("\u20ac"),
+                  QStringLiteral("This field cannot hold character 8364."));
+    desktop::Type(QStringLiteral("]P300"));
+    desktop::Keys(QStringLiteral("Home Delete Delete Delete Delete Delete"));
+    EXPECT_EQ(products->text(), "P250" + kSep + "P300");
+    desktop::Keys(QStringLiteral("Tab"));
+    ASSERT_TRUE(desktop::WaitFor([&] { return QApplication::focusWidget() == quantities; }, 3000));
+    desktop::Keys(QStringLiteral("End"));
+    desktop::Type(QStringLiteral("]7"));
+    desktop::Keys(QStringLiteral("Home Delete Delete"));
+    EXPECT_EQ(quantities->text(), "12" + kSep + "7");
+    desktop::Settle(200);
+    desktop::Screenshot(QStringLiteral("entry-values-order-edited"));
+    save();
+
+    const QString vm(kVM);
+    EXPECT_EQ(storedRecord(QStringLiteral("ORDERS"), QStringLiteral("000101")),
+              QStringList({"C1000", "20810", "OPEN", "P250" + vm + "P300", "12" + vm + "7"}));
+}
+
+TEST_F(EntryValuesOnDesktop, CustomerNotes)
+{
+    openScreen(0); // Customers: Customer maintenance
+    openRecord(QStringLiteral("c1002"));
+    QLineEdit *notes = w->txtEntry[12];
+    EXPECT_EQ(notes->text(), "Call before shipping" + kSep + "Dock 3");
+
+    // "Dock 3" becomes "Dock 4", "Ring twice" is added, "Call before shipping" goes.
+    clickInto(notes);
+    desktop::Keys(QStringLiteral("End BackSpace"));
+    desktop::Type(QStringLiteral("4"));
+    expectRefused(notes, QStringLiteral("\u20ac"), QStringLiteral("This field cannot hold character 8364."));
+    // A sub-value mark, a letter on European keyboards.
+    expectRefused(notes, QStringLiteral("\u00fc"), QStringLiteral("This field cannot hold character 252."));
+    desktop::Type(QStringLiteral("]Ring twice"));
+    desktop::Keys(QStringLiteral("Home"));
+    desktop::Keys(QStringList(21, QStringLiteral("Delete")).join(QLatin1Char(' ')));
+    EXPECT_EQ(notes->text(), "Dock 4" + kSep + "Ring twice");
+    desktop::Settle(200);
+    desktop::Screenshot(QStringLiteral("entry-values-customer-edited"));
+    save();
+
+    const QString vm(kVM);
+    EXPECT_EQ(storedRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("C1002")),
+              QStringList({"Corvan Mills", "22 River Lane" + vm + "Eastbrook", "COD", "100000", "21010",
+                           "9900", "Dock 4" + vm + "Ring twice"}));
+}
