@@ -1,3 +1,4 @@
+// Whether another instance of the client runs beside this one (the single-session rule).
 #include "InstanceRegistry.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// Start-up, the ways into a host session, the saving of its settings and the program's end.
 #include "SessionStart.h"
 
 #include "InstanceRegistry.h"

@@ -1,14 +1,12 @@
 #pragma once
 // The About box: product name, version and maker, shown modally over the main window.
 
+#include "ProgramLogo.h"
+
 #include <QDialog>
-#include <QPixmap>
 
 class QLabel;
 class QPushButton;
-
-// The program's picture (About box, window icons): a terminal screen with a prompt.
-QPixmap ProgramLogo();
 
 class frmAbout : public QDialog
 {

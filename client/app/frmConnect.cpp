@@ -1,3 +1,4 @@
+// The Connect dialog: host, user id and password of a log-on typed by the user.
 #include "frmConnect.h"
 
 #include "MenuGlobals.h"

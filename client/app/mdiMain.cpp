@@ -1,3 +1,4 @@
+// The main window: the frame of every document window, its button bar, menu bar and shut-down.
 #include "mdiMain.h"
 
 #include "CommandStrings.h"

@@ -8,8 +8,8 @@
 // menu is loaded, the connection closed otherwise) and the program ends once the terminal window
 // has gone. After "OFF" the terminal window stays until the host closes the connection.
 
-#include <QMainWindow>
-#include <array>
+#include "MainFrame.h"
+
 #include <optional>
 
 class QAction;
@@ -18,7 +18,7 @@ class QMdiArea;
 class QMenu;
 class QPushButton;
 
-class mdiMain : public QMainWindow
+class mdiMain : public MainFrame
 {
     Q_OBJECT
 public:
@@ -31,26 +31,23 @@ public:
     // that the window manager draws. A geometry set before the window manager has framed the
     // window is applied again, frame and all, once the window is on the screen, and reads back as
     // it was set until then: what a save writes equals what was read when nothing moved.
-    int TopTwips() const;
-    int LeftTwips() const;
-    int WidthTwips() const;
-    int HeightTwips() const;
-    void SetTopTwips(int twips);
-    void SetLeftTwips(int twips);
-    void SetWidthTwips(int twips);
-    void SetHeightTwips(int twips);
+    int TopTwips() const override;
+    int LeftTwips() const override;
+    int WidthTwips() const override;
+    int HeightTwips() const override;
+    void SetTopTwips(int twips) override;
+    void SetLeftTwips(int twips) override;
+    void SetWidthTwips(int twips) override;
+    void SetHeightTwips(int twips) override;
 
-    QMdiArea *mdiArea = nullptr;
-    QWidget *Picture1 = nullptr;
-    QFrame *pnlButtons = nullptr;
-    std::array<QPushButton *, 16> cmdButton{};
+    // mdiArea, Picture1, pnlButtons and cmdButton are the frame's (MainFrame).
     QMenu *mnuStart = nullptr;
     QAction *cmdStartTelnet = nullptr;
     QAction *mnuExit = nullptr;
 
     // The menu bar shows the active document window's menus when it has its own (DocumentMenuBar),
     // else Start and Exit.
-    void UpdateMenuBar();
+    void UpdateMenuBar() override;
 
     // Button bar click.
     void cmdButton_Click(int index);

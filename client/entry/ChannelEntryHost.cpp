@@ -1,3 +1,4 @@
+// The entry field engine's host: record reads, locks and the locator through the host channel.
 #include "EntryFieldView.h"
 
 #include "HostRequests.h"

@@ -1,3 +1,4 @@
+// The field cycle of an entry window: entering, leaving and validating one field after another.
 #include "EntryFieldCycle.h"
 
 #include "DynamicArray.h"

@@ -1,3 +1,4 @@
+// The field engine of an open entry screen: validating, converting and storing what the user typed.
 #include "EntryFieldEngine.h"
 
 #include "DateInput.h"

@@ -1,3 +1,4 @@
+// Where an entry screen's prompt labels and field controls go, from its two host records.
 #include "EntryLayout.h"
 
 #include "DynamicArray.h"

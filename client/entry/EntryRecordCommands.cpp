@@ -1,3 +1,4 @@
+// The record commands of an entry window: OK, Save, Delete, Cancel, Exit and Help.
 #include "EntryRecordCommands.h"
 
 #include "DynamicArray.h"

@@ -1,3 +1,4 @@
+// The two host records that define an entry screen, read into the lists of its controls.
 #include "FieldDef.h"
 
 #include "DynamicArray.h"

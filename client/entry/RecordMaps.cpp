@@ -1,3 +1,4 @@
+// How one screen field's value sits inside a stored value of the data record.
 #include "RecordMaps.h"
 
 #include "Utilities.h"

@@ -1,3 +1,4 @@
+// The entry window: a host program's data-entry screen drawn from its layout and field records.
 #include "frmEntry.h"
 
 #include "FieldDef.h"

@@ -1,3 +1,4 @@
+// Dates as the host keeps them and as users type them.
 #include "DateInput.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The seam through which the terminal and main windows open the windows above them.
 #include "DocumentWindows.h"
 
 #include <QLoggingCategory>

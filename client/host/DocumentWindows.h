@@ -1,5 +1,5 @@
 #pragma once
-// Windows above the session layer that the terminal and main windows open or close: the option
+// Windows above the host layer that the terminal and main windows open or close: the option
 // menu, the help-text window and the dialogs of the terminal window's Options and Bookmarks
 // menus. Their libraries depend on this one, so the program installs them at start-up
 // (client/main.cpp) and tests install fakes. An operation that nobody installed is logged and

@@ -1,3 +1,4 @@
+// Reading and replacing one element of a multivalue record by position.
 #include "DynamicArray.h"
 
 #include "Utilities.h"

@@ -1,3 +1,4 @@
+// Exact decimal numbers for amounts, never binary floating point.
 #include "ExactDecimal.h"
 
 #include "NumberRules.h"

@@ -1,3 +1,4 @@
+// The host message channel of one terminal window: chunks in, terminal text and host messages out.
 #include "HostChannel.h"
 
 #include "HostReportFile.h"

@@ -1,6 +1,6 @@
+// The host message dispatcher: each host message's command word to what it does.
 #include "HostDispatcher.h"
 
-#include "CommandStrings.h"
 #include "HostPrintJob.h"
 #include "HostReportFile.h"
 #include "HostStates.h"
@@ -11,6 +11,7 @@
 #include "ProgramStart.h"
 #include "UiServices.h"
 #include "Utilities.h"
+#include "WindowStyle.h"
 
 #include <QFileInfo>
 #include <cmath>

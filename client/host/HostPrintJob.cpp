@@ -1,3 +1,4 @@
+// Printing of host output between "~STARTPRINT~" and "~STOPPRINT~".
 #include "HostPrintJob.h"
 
 #include "MenuGlobals.h"

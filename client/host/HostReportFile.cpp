@@ -1,3 +1,4 @@
+// The report file TEMPRPT.TXT: captured host output exactly as received.
 #include "HostReportFile.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// Framed requests to the host and the waits for their replies.
 #include "HostRequests.h"
 
 #include "HostChannel.h"

@@ -1,3 +1,4 @@
+// The stream splitter: each received chunk taken apart into terminal text and host messages.
 #include "HostStream.h"
 
 #include "HostStates.h"

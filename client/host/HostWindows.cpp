@@ -1,3 +1,4 @@
+// The logging stand-in for the windows that the host message channel drives.
 #include "HostWindows.h"
 
 Q_LOGGING_CATEGORY(lcHostWindows, "veltrane.channel.windows")

@@ -1,3 +1,4 @@
+// Letter case of host text, inside Latin-1 and never touching the marks.
 #include "Latin1Case.h"
 
 namespace {

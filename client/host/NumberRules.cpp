@@ -1,3 +1,4 @@
+// The client's one rule for "is this text a number" and its one rounding rule.
 #include "NumberRules.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The program directory: where TEMPRPT.TXT, BOOKMARK.TXT and relative session files live.
 #include "ProgramDirectory.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,11 @@
+// The session configuration file: one table of every key, and its reading and writing.
 #include "SessionSettings.h"
 
 #include "MenuGlobals.h"
 #include "NumberRules.h"
 #include "ProfileDocument.h"
 #include "UiServices.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
 
 #include <QLoggingCategory>
 #include <QPushButton>
@@ -120,8 +121,8 @@ bool Convert(const SettingKey &k, const QString &text)
 
 QString TextOf(const SettingKey &k)
 {
-    if (k.buttonLabel >= 0 && mdiMain::exists())
-        return mdiMain::instance().cmdButton[k.buttonLabel]->text();
+    if (k.buttonLabel >= 0 && MainFrame::exists())
+        return MainFrame::instance().cmdButton[k.buttonLabel]->text();
     if (auto s = std::get_if<QString *>(&k.variable))
         return **s;
     if (auto i = std::get_if<int *>(&k.variable))
@@ -199,9 +200,9 @@ std::vector<SettingKey> BuildTable()
 // where the window is now.
 void TakeMainWindowGeometry()
 {
-    if (!mdiMain::exists())
+    if (!MainFrame::exists())
         return;
-    const mdiMain &m = mdiMain::instance();
+    const MainFrame &m = MainFrame::instance();
     gMainTop = m.TopTwips();
     gMainLeft = m.LeftTwips();
     gMainWidth = m.WidthTwips();

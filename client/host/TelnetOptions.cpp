@@ -1,3 +1,4 @@
+// The client's answers to the host's Telnet option negotiation.
 #include "TelnetOptions.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Helpers on delimited strings, window placement and the terminal copy rule.
 #include "Utilities.h"
 
 #include "MenuGlobals.h"

@@ -1,3 +1,4 @@
+// Conversion codes between what a field shows and what the host record holds.
 #include "ValueConversions.h"
 
 #include "DateInput.h"

@@ -1,3 +1,4 @@
+// Running an option of the host's menu: an entry screen or a host program.
 #include "MenuOptions.h"
 
 #include "DynamicArray.h"

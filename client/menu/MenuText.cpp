@@ -1,3 +1,4 @@
+// The host's menu text and menu codes read into what the option menu shows.
 #include "MenuText.h"
 
 #include "MenuGlobals.h"

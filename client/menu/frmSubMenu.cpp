@@ -1,3 +1,4 @@
+// The option menu: the host's menu as a tabbed window in the main window's document area.
 #include "frmSubMenu.h"
 
 #include "HostChannel.h"
@@ -8,13 +9,12 @@
 #include "MenuOptions.h"
 #include "MenuText.h"
 #include "SessionSettings.h"
-#include "SessionStart.h"
+#include "SessionCommands.h"
 #include "UiServices.h"
 #include "Utilities.h"
-#include "frmAbout.h"
 #include "frmEntry.h"
 #include "frmTelnet.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -116,8 +116,8 @@ void frmSubMenu::unload()
     } else {
         w->deleteLater();
     }
-    if (mdiMain::exists())
-        mdiMain::instance().UpdateMenuBar();
+    if (MainFrame::exists())
+        MainFrame::instance().UpdateMenuBar();
 }
 
 QIcon frmSubMenu::MenuIcon(const QString &key)
@@ -218,7 +218,7 @@ frmSubMenu::frmSubMenu()
     buildMenus();
     setFocusPolicy(Qt::StrongFocus);
 
-    mdiMain &main = mdiMain::instance();
+    MainFrame &main = MainFrame::instance();
     m_subWindow = main.mdiArea->addSubWindow(this, Qt::FramelessWindowHint);
     m_subWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     connect(main.mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
@@ -248,9 +248,9 @@ void frmSubMenu::buildMenus()
     };
     mnuSession = new QMenu(tr("&Session"), this);
     mnuSession->setObjectName(QStringLiteral("mnuSession"));
-    mnuSSaveSettings = item(mnuSession, "mnuSSaveSettings", tr("&Save Settings"), [] { SaveSettings(); });
+    mnuSSaveSettings = item(mnuSession, "mnuSSaveSettings", tr("&Save Settings"), [] { session::SaveSettings(); });
     mnuSSaveAs = item(mnuSession, "mnuSSaveAs", tr("S&ave Settings As..."), [] {
-        SaveSessionAs();
+        session::SaveSessionAs();
         if (!gSettingsFile.isEmpty())
             WriteSettings();
     });
@@ -284,7 +284,7 @@ void frmSubMenu::buildMenus()
     mnuHelp = new QMenu(tr("&Help"), this);
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelpCurrent = item(mnuHelp, "mnuHelpCurrent", tr("&Current Selection"), [this] { cmdHelp_Click(); });
-    mnuHelpAbout = item(mnuHelp, "mnuHelpAbout", tr("&About"), [] { frmAbout::ShowModal(); });
+    mnuHelpAbout = item(mnuHelp, "mnuHelpAbout", tr("&About"), [] { session::ShowAbout(); });
 }
 
 QList<QAction *> frmSubMenu::MenuBarActions() const
@@ -307,7 +307,7 @@ void frmSubMenu::BuildMenu()
 
     const ParsedMenu menu = ParseMenu(gMenuText, gMenuCodes);
     if (menu.hasTitle)
-        mdiMain::instance().setWindowTitle(gMainCaption + QStringLiteral(" - ") + menu.title + QStringLiteral(" - ") +
+        MainFrame::instance().setWindowTitle(gMainCaption + QStringLiteral(" - ") + menu.title + QStringLiteral(" - ") +
                                            gHostName);
     bool tooManyTabs = false;
     const QList<MenuTab> tabs = MenuTabs(menu, &tooManyTabs);
@@ -346,9 +346,9 @@ void frmSubMenu::BuildMenu()
 
 void frmSubMenu::LayoutMenuForm()
 {
-    if (!m_subWindow || !mdiMain::exists())
+    if (!m_subWindow || !MainFrame::exists())
         return;
-    QWidget *area = mdiMain::instance().mdiArea->viewport();
+    QWidget *area = MainFrame::instance().mdiArea->viewport();
     if (area->height() * TwipsPerPixel(area) < 1000)
         return;
     const QRect wanted(QPoint(0, 0), area->size());
@@ -362,7 +362,7 @@ void frmSubMenu::ShowModeless()
 {
     m_subWindow->show();
     show();
-    mdiMain &main = mdiMain::instance();
+    MainFrame &main = MainFrame::instance();
     main.mdiArea->setActiveSubWindow(m_subWindow);
     main.UpdateMenuBar();
 }
@@ -370,7 +370,7 @@ void frmSubMenu::ShowModeless()
 void frmSubMenu::HideWindow()
 {
     m_subWindow->hide();
-    mdiMain::instance().UpdateMenuBar();
+    MainFrame::instance().UpdateMenuBar();
 }
 
 void frmSubMenu::SetWho(const QString &who) { lblWho->setText(who); }
@@ -543,10 +543,10 @@ void InstallMenuWindow()
     // While it is open the menu bar carries its File menu instead of the menu window's menus.
     entry.Show = [] {
         frmEntry *open = frmEntry::Load(frmSubMenu::isLoaded() ? &frmSubMenu::instance() : nullptr);
-        if (!open || !mdiMain::exists())
+        if (!open || !MainFrame::exists())
             return;
-        mdiMain &main = mdiMain::instance();
-        QObject::connect(open, &QObject::destroyed, &main, &mdiMain::UpdateMenuBar, Qt::QueuedConnection);
+        MainFrame &main = MainFrame::instance();
+        QObject::connect(open, &QObject::destroyed, &main, &MainFrame::UpdateMenuBar, Qt::QueuedConnection);
         main.UpdateMenuBar();
     };
     entry.Place = [] {

@@ -1,3 +1,4 @@
+// The help-text window's rules that need no window.
 #include "HelpText.h"
 
 #include "DynamicArray.h"

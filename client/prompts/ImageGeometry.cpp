@@ -1,3 +1,4 @@
+// Where the image window puts a picture and itself.
 #include "ImageGeometry.h"
 
 #include "NumberRules.h"

@@ -1,3 +1,4 @@
+// The image display control of the image window.
 #include "ImageView.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// The pick-list message and the list window's rules that need no window.
 #include "PickList.h"
 
 #include "MenuGlobals.h"

@@ -1,3 +1,4 @@
+// The one way the prompt windows answer the host: a plain line through the terminal.
 #include "PromptAnswer.h"
 
 #include "HostChannel.h"

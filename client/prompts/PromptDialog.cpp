@@ -1,3 +1,4 @@
+// A modal window that ends with one result, whichever way it closes.
 #include "PromptDialog.h"
 
 void PromptDialog::Confirm()

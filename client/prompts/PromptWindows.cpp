@@ -1,3 +1,4 @@
+// The prompt windows installed for the host message dispatcher.
 #include "PromptWindows.h"
 
 #include "DocumentWindows.h"

@@ -1,3 +1,4 @@
+// Window geometry in twips, the unit of the host's and the window rules' numbers.
 #include "WindowTwips.h"
 
 #include "Utilities.h"

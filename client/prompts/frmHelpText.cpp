@@ -1,15 +1,17 @@
+// The help-text window opened by the host's "~FIELDHELP~".
 #include "frmHelpText.h"
 
 #include "HelpText.h"
 #include "HostChannel.h"
 #include "HostRequests.h"
 #include "MenuGlobals.h"
+#include "ProgramLogo.h"
 #include "PromptAnswer.h"
 #include "UiServices.h"
 #include "Utilities.h"
-#include "frmAbout.h"
+#include "SessionCommands.h"
 #include "frmTelnet.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
 
 #include <QIcon>
 
@@ -57,7 +59,7 @@ void frmHelpText::ShowModeless(const QString &message)
     frmHelpText *w = s_instance;
     w->m_subWindow->show();
     w->m_subWindow->raise();
-    mdiMain::instance().mdiArea->setActiveSubWindow(w->m_subWindow);
+    MainFrame::instance().mdiArea->setActiveSubWindow(w->m_subWindow);
     w->txtHelp->setFocus();
 }
 
@@ -109,7 +111,7 @@ frmHelpText::frmHelpText(const QString &message)
     connect(mnuFileSave, &QAction::triggered, this, &frmHelpText::cmdSave_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmHelpText::cmdExit_Click);
     connect(mnuFileExit, &QAction::triggered, this, &frmHelpText::cmdExit_Click);
-    connect(mnuHelpAbout, &QAction::triggered, this, [] { frmAbout::ShowModal(); });
+    connect(mnuHelpAbout, &QAction::triggered, this, [] { session::ShowAbout(); });
 
     // Load.
     gHelpKey = Field(message, gFS, 2);
@@ -124,7 +126,7 @@ frmHelpText::frmHelpText(const QString &message)
     emit HelpTextPresence::instance().changed();
 
     resize(int(kDesignWidth * TwipsPerPixel(this) / 15), int(kDesignHeight * TwipsPerPixel(this) / 15));
-    m_subWindow = mdiMain::instance().mdiArea->addSubWindow(this);
+    m_subWindow = MainFrame::instance().mdiArea->addSubWindow(this);
     m_subWindow->setObjectName(QStringLiteral("frmHelpTextFrame"));
     m_subWindow->resize(m_subWindow->sizeHint().expandedTo(size()));
     if (frmTelnet::isLoaded())

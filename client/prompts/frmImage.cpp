@@ -1,3 +1,4 @@
+// The image window opened by the host's "~SHOWIMAGE~".
 #include "frmImage.h"
 
 #include "ImageGeometry.h"
@@ -7,8 +8,8 @@
 #include "Utilities.h"
 #include "WindowTwips.h"
 #include "frmTelnet.h"
-#include "frmAbout.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
+#include "ProgramLogo.h"
 
 #include <QIcon>
 
@@ -29,14 +30,14 @@ void frmImage::ShowModeless()
         s_instance = new frmImage;
         s_instance->ShowImage();
         s_instance->m_subWindow->show();
-        mdiMain::instance().mdiArea->setActiveSubWindow(s_instance->m_subWindow);
+        MainFrame::instance().mdiArea->setActiveSubWindow(s_instance->m_subWindow);
         s_instance->activated();
         return;
     }
     frmImage *w = s_instance;
     w->m_subWindow->show();
-    if (mdiMain::instance().mdiArea->activeSubWindow() != w->m_subWindow)
-        mdiMain::instance().mdiArea->setActiveSubWindow(w->m_subWindow);
+    if (MainFrame::instance().mdiArea->activeSubWindow() != w->m_subWindow)
+        MainFrame::instance().mdiArea->setActiveSubWindow(w->m_subWindow);
     else
         w->activated();
     // The host asked: the new picture, at the host's place when it gave one.
@@ -57,9 +58,9 @@ frmImage::frmImage()
             m_subWindow->close();
     });
 
-    m_subWindow = mdiMain::instance().mdiArea->addSubWindow(this);
+    m_subWindow = MainFrame::instance().mdiArea->addSubWindow(this);
     m_subWindow->setObjectName(QStringLiteral("frmImageFrame"));
-    connect(mdiMain::instance().mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+    connect(MainFrame::instance().mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
         if (w && w == m_subWindow)
             activated();
     });
@@ -81,9 +82,9 @@ QList<QAction *> frmImage::MenuBarActions() const { return {mnuExit}; }
 // end of the first show.
 void frmImage::activated()
 {
-    if (!mdiMain::exists())
+    if (!MainFrame::exists())
         return;
-    CenterForm(&mdiMain::instance(), m_subWindow);
+    CenterForm(&MainFrame::instance(), m_subWindow);
     m_justLoaded = false;
 }
 

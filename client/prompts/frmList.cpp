@@ -1,3 +1,4 @@
+// The pick-list window that answers the host's "~LISTBOX~" prompt.
 #include "frmList.h"
 
 #include "MenuGlobals.h"
@@ -7,7 +8,7 @@
 #include "VT.h"
 #include "WindowTwips.h"
 #include "frmTelnet.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -86,7 +87,7 @@ frmList::~frmList()
 
 void frmList::ShowModal(const QString &message)
 {
-    frmList window(message, mdiMain::exists() ? &mdiMain::instance() : nullptr);
+    frmList window(message, MainFrame::exists() ? &MainFrame::instance() : nullptr);
     window.exec();
 }
 
@@ -101,7 +102,7 @@ void frmList::showEvent(QShowEvent *event)
 
 void frmList::place()
 {
-    QWidget *main = mdiMain::exists() ? &mdiMain::instance() : nullptr;
+    QWidget *main = MainFrame::exists() ? &MainFrame::instance() : nullptr;
     const TwipBox mainBox = main ? FrameTwips(main) : ScreenTwips(this);
     const TwipBox design = FrameTwips(this);
     const std::optional<TwipBox> box = PickListGeometry(m_geometry, mainBox, design);

@@ -1,3 +1,4 @@
+// The locator dialog: a search word looked up through the locator's index file.
 #include "frmLocate.h"
 
 #include "DynamicArray.h"
@@ -7,7 +8,7 @@
 #include "PickList.h"
 #include "Utilities.h"
 #include "frmTelnet.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -105,7 +106,7 @@ bool frmLocate::Locate(const QString &locator)
 {
     gLocatorId = locator;
     {
-        frmLocate dialog(HostReader(), mdiMain::exists() ? &mdiMain::instance() : nullptr);
+        frmLocate dialog(HostReader(), MainFrame::exists() ? &MainFrame::instance() : nullptr);
         dialog.exec();
     }
     if (gLocatorWord.isEmpty())
@@ -123,8 +124,8 @@ void frmLocate::showEvent(QShowEvent *event)
     m_centred = true;
     if (frmTelnet::isLoaded())
         CenterForm(&frmTelnet::instance(), this);
-    else if (mdiMain::exists())
-        CenterForm(&mdiMain::instance(), this);
+    else if (MainFrame::exists())
+        CenterForm(&MainFrame::instance(), this);
 }
 
 void frmLocate::message(const QString &text)

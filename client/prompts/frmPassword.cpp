@@ -1,9 +1,10 @@
+// The password window that answers the host's "~GETPASSWORD~" prompt.
 #include "frmPassword.h"
 
 #include "MenuGlobals.h"
 #include "PromptAnswer.h"
 #include "Utilities.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -58,16 +59,16 @@ frmPassword::~frmPassword() { FinishOnce(); }
 
 void frmPassword::ShowModal(const QString &message)
 {
-    frmPassword window(message, mdiMain::exists() ? &mdiMain::instance() : nullptr);
+    frmPassword window(message, MainFrame::exists() ? &MainFrame::instance() : nullptr);
     window.exec();
 }
 
 void frmPassword::showEvent(QShowEvent *event)
 {
     PromptDialog::showEvent(event);
-    if (!m_centred && mdiMain::exists()) {
+    if (!m_centred && MainFrame::exists()) {
         m_centred = true;
-        CenterForm(&mdiMain::instance(), this);
+        CenterForm(&MainFrame::instance(), this);
     }
 }
 

@@ -1,3 +1,4 @@
+// The report windows installed for the host message dispatcher and the document windows.
 #include "ReportWindows.h"
 
 #include "DocumentWindows.h"
@@ -5,7 +6,7 @@
 #include "ReportPrinting.h"
 #include "frmExpParm.h"
 #include "frmReport.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
 
 #include <QApplication>
 
@@ -42,7 +43,7 @@ void ReportWindows::SetBusyCursor(bool busy)
 
 void ShowPrinterSetup()
 {
-    QWidget *parent = mdiMain::exists() ? &mdiMain::instance() : nullptr;
+    QWidget *parent = MainFrame::exists() ? &MainFrame::instance() : nullptr;
     printerDialogs().exec(SharedPrinter(), PrinterDialogs::Form::Setup, parent);
 }
 

@@ -1,3 +1,4 @@
+// The editor of the export command lines.
 #include "frmExpParm.h"
 
 #include "ExportLines.h"
@@ -7,7 +8,7 @@
 #include "SessionSettings.h"
 #include "UiServices.h"
 #include "Utilities.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -365,7 +366,7 @@ void frmExpParm::closeEvent(QCloseEvent *event)
 
 void frmExpParm::ShowModal()
 {
-    QWidget *main = mdiMain::exists() ? &mdiMain::instance() : nullptr;
+    QWidget *main = MainFrame::exists() ? &MainFrame::instance() : nullptr;
     frmExpParm dialog(main);
     dialog.adjustSize();
     if (main)

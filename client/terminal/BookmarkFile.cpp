@@ -1,3 +1,4 @@
+// The bookmark file BOOKMARK.TXT, shared by every session.
 #include "BookmarkFile.h"
 
 #include "MenuGlobals.h"

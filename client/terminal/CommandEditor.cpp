@@ -1,3 +1,4 @@
+// What the command-button editor and the function-key editor share.
 #include "CommandEditor.h"
 
 #include "UiServices.h"

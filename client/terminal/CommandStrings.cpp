@@ -1,3 +1,4 @@
+// Command strings: what a bar button or a function key sends, and the log-on keys.
 #include "CommandStrings.h"
 
 #include "HostStates.h"
@@ -123,16 +124,6 @@ QString TranslateCharCodes(const QString &text)
     else if (state == Scan::Getascii)
         out += kCaretOpen + num;
     return out;
-}
-
-int WindowStyleFromText(const QString &text)
-{
-    if (text.size() == 1) {
-        const char c = text.at(0).toLatin1();
-        if ((c >= '0' && c <= '4') || c == '6')
-            return c - '0';
-    }
-    return services::StyleNormal;
 }
 
 void RunCommand(const QString &command)

@@ -11,14 +11,12 @@
 // its first comma is the command line (leading blanks dropped), the text between the first and
 // second comma its window style ("0".."4" or "6"; anything else is 1).
 
+#include "WindowStyle.h"
+
 #include <QString>
 
 // The text with its caret codes expanded; text without "^[" comes back unchanged.
 QString TranslateCharCodes(const QString &text);
-
-// The window style that a style text names: exactly "0", "1", "2", "3", "4" or "6" give that
-// style, every other text (empty, "5", " 3", "03") gives 1 (normal, with the focus).
-int WindowStyleFromText(const QString &text);
 
 // Runs one command string (the caller's copy; the stored command never changes). Keystrokes go
 // to the host through the terminal window's connection, one send per character (dropped while

@@ -1,9 +1,10 @@
+// Puts the session's terminal settings into the emulator and sizes the terminal window.
 #include "SetupTerminal.h"
 
 #include "MenuGlobals.h"
 #include "VT.h"
 #include "frmTelnet.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
 
 #include <QLoggingCategory>
 #include <optional>
@@ -43,7 +44,7 @@ void ApplyColour(const QString &text, const char *name, Apply apply)
 
 void SetupTerminal()
 {
-    if (!frmTelnet::isLoaded() || !mdiMain::exists())
+    if (!frmTelnet::isLoaded() || !MainFrame::exists())
         return;
     frmTelnet &terminal = frmTelnet::instance();
     VT &vt = *terminal.VT2201;

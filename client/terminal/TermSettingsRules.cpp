@@ -1,3 +1,4 @@
+// The rules of the terminal settings dialog that need no dialog.
 #include "TermSettingsRules.h"
 
 #include "NumberRules.h"

@@ -1,3 +1,4 @@
+// The emulator as the terminal settings dialog reads and sets it.
 #include "TerminalEmulator.h"
 
 int VTEmulator::TermType() const { return m_vt ? m_vt->TermType() : 5; }

@@ -1,3 +1,4 @@
+// The terminal's keyboard rules around the emulator.
 #include "TerminalKeyboard.h"
 
 #include "MenuGlobals.h"

@@ -1,10 +1,11 @@
+// Edits one bookmark ("Add Bookmark", "Change Bookmark").
 #include "frmAddBook.h"
 
 #include "BookmarkFile.h"
 #include "MenuGlobals.h"
 #include "UiServices.h"
 #include "Utilities.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -56,8 +57,8 @@ frmAddBook::frmAddBook(QWidget *parent) : QDialog(parent)
         txtCommand->clear();
     }
     adjustSize();
-    if (mdiMain::exists())
-        CenterForm(&mdiMain::instance(), this);
+    if (MainFrame::exists())
+        CenterForm(&MainFrame::instance(), this);
 }
 
 void frmAddBook::cmdOK_Click()

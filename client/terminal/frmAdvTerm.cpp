@@ -1,3 +1,4 @@
+// The log-on settings ("Advanced Settings" of the terminal settings dialog).
 #include "frmAdvTerm.h"
 
 #include "MenuGlobals.h"

@@ -1,3 +1,4 @@
+// The bookmark list ("BookMarks").
 #include "frmBookMark.h"
 
 #include "BookmarkFile.h"
@@ -5,7 +6,7 @@
 #include "UiServices.h"
 #include "Utilities.h"
 #include "frmAddBook.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -89,8 +90,8 @@ frmBookMark::frmBookMark(QWidget *parent) : QDialog(parent)
 
     // Load.
     adjustSize();
-    if (mdiMain::exists())
-        CenterForm(&mdiMain::instance(), this);
+    if (MainFrame::exists())
+        CenterForm(&MainFrame::instance(), this);
     QStringList entries;
     QString error;
     const bool read = ReadBookmarkFile(BookmarkFilePath(), &entries, &error);

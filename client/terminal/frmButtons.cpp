@@ -1,9 +1,10 @@
+// The command-button editor ("Define Command Buttons").
 #include "frmButtons.h"
 
 #include "MenuGlobals.h"
-#include "SessionStart.h"
+#include "SessionCommands.h"
 #include "Utilities.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -40,19 +41,19 @@ frmButtons::frmButtons(QWidget *parent)
     setPage(page);
 
     // Load.
-    const bool bar = mdiMain::exists();
+    const bool bar = MainFrame::exists();
     for (int i = 0; i < 16; ++i) {
         txtButton[i]->setText(gButtonCommand[i]);
-        txtBtnLabel[i]->setText(bar ? mdiMain::instance().cmdButton[i]->text() : gButtonLabel[i]);
+        txtBtnLabel[i]->setText(bar ? MainFrame::instance().cmdButton[i]->text() : gButtonLabel[i]);
     }
     resize(860, sizeHint().height());
     if (bar)
-        CenterForm(&mdiMain::instance(), this);
+        CenterForm(&MainFrame::instance(), this);
 }
 
 void frmButtons::ShowModal()
 {
-    frmButtons dialog(mdiMain::exists() ? &mdiMain::instance() : nullptr);
+    frmButtons dialog(MainFrame::exists() ? &MainFrame::instance() : nullptr);
     dialog.exec();
 }
 
@@ -62,8 +63,8 @@ void frmButtons::store()
         gButtonCommand[i] = txtButton[i]->text();
         // The bar buttons' captions are the stored labels.
         gButtonLabel[i] = txtBtnLabel[i]->text();
-        if (mdiMain::exists())
-            mdiMain::instance().cmdButton[i]->setText(gButtonLabel[i]);
+        if (MainFrame::exists())
+            MainFrame::instance().cmdButton[i]->setText(gButtonLabel[i]);
     }
-    PromptSaveSettings();
+    session::PromptSaveSettings();
 }

@@ -1,3 +1,4 @@
+// The function-key editor ("Function Key Mapping").
 #include "frmFunk.h"
 
 #include "MenuGlobals.h"

@@ -1,3 +1,4 @@
+// The terminal window: the emulator, the Telnet connection and the host message channel between them.
 #include "frmTelnet.h"
 
 #include "CommandStrings.h"
@@ -7,7 +8,7 @@
 #include "HostWindows.h"
 #include "MenuGlobals.h"
 #include "SessionSettings.h"
-#include "SessionStart.h"
+#include "SessionCommands.h"
 #include "SetupTerminal.h"
 #include "TelnetControl.h"
 #include "TelnetOptions.h"
@@ -15,8 +16,7 @@
 #include "UiServices.h"
 #include "Utilities.h"
 #include "VT.h"
-#include "frmAbout.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -177,7 +177,7 @@ frmTelnet::frmTelnet()
     connect(VT2201, &VT::OnKeyPress, this, &frmTelnet::OnKeyPress);
     connect(VT2201, &VT::OnClick, this, &frmTelnet::OnClick);
 
-    mdiMain &main = mdiMain::instance();
+    MainFrame &main = MainFrame::instance();
     m_subWindow = main.mdiArea->addSubWindow(this);
     m_subWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     connect(main.mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
@@ -216,18 +216,18 @@ void frmTelnet::buildMenus()
     };
 
     mnuConnect = NewBarMenu(tr("&Session"), QStringLiteral("mnuConnect"));
-    mnuCRemoteSystem = item(mnuConnect, "mnuCRemoteSystem", tr("&Connect..."), [] { ConnectToHost(); });
+    mnuCRemoteSystem = item(mnuConnect, "mnuCRemoteSystem", tr("&Connect..."), [] { session::ConnectToHost(); });
     mnuConnect->addSeparator()->setObjectName(QStringLiteral("mnuCSep"));
     mnuSOpen = item(mnuConnect, "mnuSOpen", tr("&Open Session"), [] {
-        OpenSession();
+        session::OpenSession();
         if (gSettingsFile.isEmpty())
             return;
         SetupTerminal();
-        ConnectToHost();
+        session::ConnectToHost();
     });
-    mnuSSaveSettings = item(mnuConnect, "mnuSSaveSettings", tr("&Save Settings"), [] { SaveSettings(); });
+    mnuSSaveSettings = item(mnuConnect, "mnuSSaveSettings", tr("&Save Settings"), [] { session::SaveSettings(); });
     mnuSSaveAs = item(mnuConnect, "mnuSSaveAs", tr("S&ave Settings As..."), [] {
-        if (SaveSessionAs() && !gSettingsFile.isEmpty())
+        if (session::SaveSessionAs() && !gSettingsFile.isEmpty())
             WriteSettings();
     });
     mnuConnect->addSeparator()->setObjectName(QStringLiteral("mnuCSep2"));
@@ -271,7 +271,7 @@ void frmTelnet::buildMenus()
     });
 
     mnuHelp = NewBarMenu(tr("&Help"), QStringLiteral("mnuHelp"));
-    mnuHAbout = item(mnuHelp, "mnuHAbout", tr("&About..."), [] { frmAbout::ShowModal(); });
+    mnuHAbout = item(mnuHelp, "mnuHAbout", tr("&About..."), [] { session::ShowAbout(); });
 
     // The menus live in the main window's menu bar while this window is active; the shortcuts
     // belong to the window itself.
@@ -290,15 +290,15 @@ void frmTelnet::ShowModeless()
 {
     m_subWindow->show();
     show();
-    mdiMain::instance().mdiArea->setActiveSubWindow(m_subWindow);
-    mdiMain::instance().UpdateMenuBar();
+    MainFrame::instance().mdiArea->setActiveSubWindow(m_subWindow);
+    MainFrame::instance().UpdateMenuBar();
 }
 
 void frmTelnet::FillDocumentArea()
 {
     if (!m_subWindow)
         return;
-    const QSize area = mdiMain::instance().mdiArea->viewport()->size();
+    const QSize area = MainFrame::instance().mdiArea->viewport()->size();
     m_subWindow->setGeometry(0, 0, qMax(1, area.width()), qMax(1, area.height()));
 }
 
@@ -319,7 +319,7 @@ void frmTelnet::FocusWindow()
     if (m_unloaded)
         return;
     if (m_subWindow)
-        mdiMain::instance().mdiArea->setActiveSubWindow(m_subWindow);
+        MainFrame::instance().mdiArea->setActiveSubWindow(m_subWindow);
     FocusTerminal();
 }
 
@@ -333,7 +333,7 @@ void frmTelnet::OnConnect()
     mnuCRemoteSystem->setEnabled(false);
     mnuSOpen->setEnabled(false);
     VT2201->setCursor(true);
-    mdiMain &main = mdiMain::instance();
+    MainFrame &main = MainFrame::instance();
     main.setWindowTitle(gMainCaption + QStringLiteral(" - ") + gHostName);
     // The panel is docked along the bottom edge; the document area shrinks above it.
     main.pnlButtons->setVisible(true);
@@ -359,7 +359,7 @@ void frmTelnet::hostClosed()
     qCInfo(lcTerminal) << "the host closed the connection";
     VT2201->setEnabled(true);
     mnuCRemoteSystem->setEnabled(true);
-    mdiMain &main = mdiMain::instance();
+    MainFrame &main = MainFrame::instance();
     main.setWindowTitle(gMainCaption + QStringLiteral(" - Not Connected"));
     main.pnlButtons->setEnabled(false);
     mnuSOpen->setEnabled(true);
@@ -372,9 +372,9 @@ void frmTelnet::hostClosed()
         this,
         [this] {
             CloseWindow();
-            if (gQuickExit == 1 && mdiMain::exists()) {
+            if (gQuickExit == 1 && MainFrame::exists()) {
                 gConfirmExit = false;
-                mdiMain::instance().close();
+                MainFrame::instance().close();
             }
         },
         Qt::QueuedConnection);
@@ -390,7 +390,7 @@ void frmTelnet::OnError(const QString &text)
 {
     qCWarning(lcTerminal) << "connection failed:" << text;
     // The alias and the address that was tried, so that a wrong [AUTOIP] address is seen.
-    const QString host = ConnectTargetName();
+    const QString host = session::ConnectTargetName();
     // Told from the event loop, not from inside the connection's event.
     QMetaObject::invokeMethod(
         this,
@@ -452,7 +452,7 @@ void frmTelnet::closeEvent(QCloseEvent *event)
     // Query-unload: log off first (Logoff may let the connection's events run).
     QPointer<frmTelnet> self(this);
     if (gLogoffOnClose)
-        Logoff();
+        session::Logoff();
     if (!self)
         return;
     if (m_unloaded) {
@@ -480,9 +480,9 @@ void frmTelnet::unloadSteps()
         RunDocumentOp(documentWindows().UnloadMenu, "the option menu");
     if (gHelpLoaded == 1)
         RunDocumentOp(documentWindows().UnloadHelpText, "the help-text window");
-    if (mdiMain::exists()) {
-        mdiMain::instance().pnlButtons->hide();
-        mdiMain::instance().pnlButtons->setEnabled(false);
+    if (MainFrame::exists()) {
+        MainFrame::instance().pnlButtons->hide();
+        MainFrame::instance().pnlButtons->setEnabled(false);
     }
 }
 
@@ -499,8 +499,8 @@ void frmTelnet::release()
         HostChannel::SetActive(nullptr);
     if (m_subWindow)
         m_subWindow->hide();
-    if (mdiMain::exists())
-        mdiMain::instance().UpdateMenuBar();
+    if (MainFrame::exists())
+        MainFrame::instance().UpdateMenuBar();
 }
 
 // ---- the emulator's events --------------------------------------------------------------------
@@ -593,15 +593,15 @@ void frmTelnet::SetCaptureLock(bool locked)
 {
     // The menus stay usable (Force Capture OFF, Exit): they are not children of this window.
     setEnabled(!locked);
-    if (mdiMain::exists())
-        mdiMain::instance().pnlButtons->setEnabled(!locked);
+    if (MainFrame::exists())
+        MainFrame::instance().pnlButtons->setEnabled(!locked);
     mnuBookMarks->setEnabled(!locked);
     // Copy and Paste act on the locked terminal (their shortcuts reach the menus too).
     mnuECopy->setEnabled(!locked);
     mnuEPaste->setEnabled(!locked);
     if (locked) {
-        if (mdiMain::exists())
-            m_activeBeforeLock = mdiMain::instance().mdiArea->activeSubWindow();
+        if (MainFrame::exists())
+            m_activeBeforeLock = MainFrame::instance().mdiArea->activeSubWindow();
         return;
     }
     if (m_unloaded)
@@ -610,8 +610,8 @@ void frmTelnet::SetCaptureLock(bool locked)
     // in the window the user worked in (the terminal, or e.g. the option menu).
     QMdiSubWindow *before = m_activeBeforeLock;
     m_activeBeforeLock = nullptr;
-    if (before && before != m_subWindow && before->isVisible() && mdiMain::exists()) {
-        mdiMain::instance().mdiArea->setActiveSubWindow(before);
+    if (before && before != m_subWindow && before->isVisible() && MainFrame::exists()) {
+        MainFrame::instance().mdiArea->setActiveSubWindow(before);
         if (before->widget())
             before->widget()->setFocus();
         return;

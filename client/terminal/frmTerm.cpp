@@ -1,16 +1,17 @@
+// The terminal settings dialog ("Terminal Settings").
 #include "frmTerm.h"
 
 #include "DocumentWindows.h"
 #include "MenuGlobals.h"
 #include "NumberRules.h"
-#include "SessionStart.h"
+#include "SessionCommands.h"
 #include "TermSettingsRules.h"
 #include "TerminalEmulator.h"
 #include "Utilities.h"
 #include "frmAdvTerm.h"
 #include "frmFunk.h"
 #include "frmTelnet.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,7 +84,7 @@ void frmTerm::ShowModal()
         return;
     }
     VTEmulator emulator(frmTelnet::instance().VT2201);
-    frmTerm dialog(emulator, mdiMain::exists() ? &mdiMain::instance() : nullptr);
+    frmTerm dialog(emulator, MainFrame::exists() ? &MainFrame::instance() : nullptr);
     dialog.exec();
 }
 
@@ -292,8 +293,8 @@ void frmTerm::load()
     optBack->setChecked(true);
 
     adjustSize();
-    if (mdiMain::exists())
-        CenterForm(&mdiMain::instance(), this);
+    if (MainFrame::exists())
+        CenterForm(&MainFrame::instance(), this);
 }
 
 void frmTerm::showSample()
@@ -358,8 +359,8 @@ void frmTerm::cmdOK_Click()
     gCursorKeys = optCKNorm->isChecked() ? 0 : 1;
     m_vt.setCursorKeys(gCursorKeys);
 
-    if (mdiMain::exists()) {
-        mdiMain &main = mdiMain::instance();
+    if (MainFrame::exists()) {
+        MainFrame &main = MainFrame::instance();
         main.setWindowTitle(RebuildMainCaption(main.windowTitle(), gMainCaption, txtMdiCaption->text()));
     }
     gMainCaption = txtMdiCaption->text();
@@ -380,7 +381,7 @@ void frmTerm::cmdOK_Click()
     m_vt.setForeColor(m_normal);
     m_vt.setBoldColor(m_bold);
 
-    PromptSaveSettings();
+    session::PromptSaveSettings();
     accept();
 }
 

@@ -1,4 +1,5 @@
-#include "MenuRoutines.h"
+// Running a bookmark chosen from the bookmark list, where the list was opened.
+#include "BookmarkRun.h"
 
 #include "DocumentWindows.h"
 #include "HostStates.h"
@@ -6,7 +7,7 @@
 #include "TelnetControl.h"
 #include "frmBookMark.h"
 #include "frmTelnet.h"
-#include "mdiMain.h"
+#include "MainFrame.h"
 
 #include <QLoggingCategory>
 
@@ -16,7 +17,7 @@ void RunBookMark()
 {
     gBookmark.clear();
     {
-        frmBookMark dialog(mdiMain::exists() ? &mdiMain::instance() : nullptr);
+        frmBookMark dialog(MainFrame::exists() ? &MainFrame::instance() : nullptr);
         dialog.exec();
     }
     RunChosenBookmark();
