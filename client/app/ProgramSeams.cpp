@@ -12,7 +12,8 @@ namespace {
 
 bool InstallProgramSeams()
 {
-    MainFrame::Install({[]() -> MainFrame & { return mdiMain::instance(); }, [] { return mdiMain::exists(); }});
+    MainFrame::Install(
+        {[]() -> MainFrame & { return mdiMain::instance(); }, [] { return mdiMain::exists(); }});
     SessionCommandOps &ops = sessionCommands();
     ops.OpenSession = [] { OpenSession(); };
     ops.ConnectToHost = [] { ConnectToHost(); };

@@ -9,7 +9,10 @@ MainFrame::Access &access()
 }
 } // namespace
 
-void MainFrame::Install(Access a) { access() = a; }
+void MainFrame::Install(Access a)
+{
+    access() = a;
+}
 
 MainFrame &MainFrame::instance()
 {
@@ -17,4 +20,7 @@ MainFrame &MainFrame::instance()
     return access().instance();
 }
 
-bool MainFrame::exists() { return access().exists && access().exists(); }
+bool MainFrame::exists()
+{
+    return access().exists && access().exists();
+}

@@ -10,18 +10,37 @@ SessionCommandOps &sessionCommands()
 }
 
 namespace session {
-void OpenSession() { RunDocumentOp(sessionCommands().OpenSession, "Open Session"); }
-void ConnectToHost() { RunDocumentOp(sessionCommands().ConnectToHost, "Connect"); }
-void SaveSettings() { RunDocumentOp(sessionCommands().SaveSettings, "Save Settings"); }
-void PromptSaveSettings() { RunDocumentOp(sessionCommands().PromptSaveSettings, "Save Settings"); }
-void ShowAbout() { RunDocumentOp(sessionCommands().ShowAbout, "About"); }
-void Logoff() { RunDocumentOp(sessionCommands().Logoff, "Log off"); }
+void OpenSession()
+{
+    RunDocumentOp(sessionCommands().OpenSession, "Open Session");
+}
+void ConnectToHost()
+{
+    RunDocumentOp(sessionCommands().ConnectToHost, "Connect");
+}
+void SaveSettings()
+{
+    RunDocumentOp(sessionCommands().SaveSettings, "Save Settings");
+}
+void PromptSaveSettings()
+{
+    RunDocumentOp(sessionCommands().PromptSaveSettings, "Save Settings");
+}
+void ShowAbout()
+{
+    RunDocumentOp(sessionCommands().ShowAbout, "About");
+}
+void Logoff()
+{
+    RunDocumentOp(sessionCommands().Logoff, "Log off");
+}
 
 QString ConnectTargetName()
 {
     QString name;
-    RunDocumentOp(sessionCommands().ConnectTargetName ? [&name] { name = sessionCommands().ConnectTargetName(); }
-                                                      : std::function<void()>(),
+    RunDocumentOp(sessionCommands().ConnectTargetName
+                      ? [&name] { name = sessionCommands().ConnectTargetName(); }
+                      : std::function<void()>(),
                   "The host's name");
     return name;
 }

@@ -1,11 +1,11 @@
 // The session configuration file: one table of every key, and its reading and writing.
 #include "SessionSettings.h"
 
+#include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "NumberRules.h"
 #include "ProfileDocument.h"
 #include "UiServices.h"
-#include "MainFrame.h"
 
 #include <QLoggingCategory>
 #include <QPushButton>

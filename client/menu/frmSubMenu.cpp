@@ -5,16 +5,16 @@
 #include "HostRequests.h"
 #include "HostStates.h"
 #include "HostWindows.h"
+#include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "MenuOptions.h"
 #include "MenuText.h"
-#include "SessionSettings.h"
 #include "SessionCommands.h"
+#include "SessionSettings.h"
 #include "UiServices.h"
 #include "Utilities.h"
 #include "frmEntry.h"
 #include "frmTelnet.h"
-#include "MainFrame.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -248,7 +248,8 @@ void frmSubMenu::buildMenus()
     };
     mnuSession = new QMenu(tr("&Session"), this);
     mnuSession->setObjectName(QStringLiteral("mnuSession"));
-    mnuSSaveSettings = item(mnuSession, "mnuSSaveSettings", tr("&Save Settings"), [] { session::SaveSettings(); });
+    mnuSSaveSettings =
+        item(mnuSession, "mnuSSaveSettings", tr("&Save Settings"), [] { session::SaveSettings(); });
     mnuSSaveAs = item(mnuSession, "mnuSSaveAs", tr("S&ave Settings As..."), [] {
         session::SaveSessionAs();
         if (!gSettingsFile.isEmpty())
@@ -307,8 +308,8 @@ void frmSubMenu::BuildMenu()
 
     const ParsedMenu menu = ParseMenu(gMenuText, gMenuCodes);
     if (menu.hasTitle)
-        MainFrame::instance().setWindowTitle(gMainCaption + QStringLiteral(" - ") + menu.title + QStringLiteral(" - ") +
-                                           gHostName);
+        MainFrame::instance().setWindowTitle(gMainCaption + QStringLiteral(" - ") + menu.title +
+                                             QStringLiteral(" - ") + gHostName);
     bool tooManyTabs = false;
     const QList<MenuTab> tabs = MenuTabs(menu, &tooManyTabs);
 

@@ -4,14 +4,14 @@
 #include "HelpText.h"
 #include "HostChannel.h"
 #include "HostRequests.h"
+#include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "ProgramLogo.h"
 #include "PromptAnswer.h"
+#include "SessionCommands.h"
 #include "UiServices.h"
 #include "Utilities.h"
-#include "SessionCommands.h"
 #include "frmTelnet.h"
-#include "MainFrame.h"
 
 #include <QIcon>
 

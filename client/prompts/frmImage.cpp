@@ -3,13 +3,13 @@
 
 #include "ImageGeometry.h"
 #include "ImageView.h"
+#include "MainFrame.h"
 #include "MenuGlobals.h"
+#include "ProgramLogo.h"
 #include "UiServices.h"
 #include "Utilities.h"
 #include "WindowTwips.h"
 #include "frmTelnet.h"
-#include "MainFrame.h"
-#include "ProgramLogo.h"
 
 #include <QIcon>
 

@@ -1,6 +1,7 @@
 // The pick-list window that answers the host's "~LISTBOX~" prompt.
 #include "frmList.h"
 
+#include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "PickList.h"
 #include "PromptAnswer.h"
@@ -8,7 +9,6 @@
 #include "VT.h"
 #include "WindowTwips.h"
 #include "frmTelnet.h"
-#include "MainFrame.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

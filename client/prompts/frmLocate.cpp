@@ -4,11 +4,11 @@
 #include "DynamicArray.h"
 #include "HostRequests.h"
 #include "Latin1Case.h"
+#include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "PickList.h"
 #include "Utilities.h"
 #include "frmTelnet.h"
-#include "MainFrame.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 // The password window that answers the host's "~GETPASSWORD~" prompt.
 #include "frmPassword.h"
 
+#include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "PromptAnswer.h"
 #include "Utilities.h"
-#include "MainFrame.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

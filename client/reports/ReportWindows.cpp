@@ -3,10 +3,10 @@
 
 #include "DocumentWindows.h"
 #include "ExportReport.h"
+#include "MainFrame.h"
 #include "ReportPrinting.h"
 #include "frmExpParm.h"
 #include "frmReport.h"
-#include "MainFrame.h"
 
 #include <QApplication>
 

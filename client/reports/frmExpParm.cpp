@@ -2,13 +2,13 @@
 #include "frmExpParm.h"
 
 #include "ExportLines.h"
+#include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "ProgramDirectory.h"
 #include "ProgramStart.h"
 #include "SessionSettings.h"
 #include "UiServices.h"
 #include "Utilities.h"
-#include "MainFrame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

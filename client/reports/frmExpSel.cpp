@@ -2,9 +2,9 @@
 #include "frmExpSel.h"
 
 #include "ExportLines.h"
+#include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "Utilities.h"
-#include "MainFrame.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -2,8 +2,9 @@
 #include "frmReport.h"
 
 #include "ExportReport.h"
-#include "MenuGlobals.h"
 #include "HostStates.h"
+#include "MainFrame.h"
+#include "MenuGlobals.h"
 #include "ReportLines.h"
 #include "ReportPrinting.h"
 #include "UiServices.h"
@@ -11,7 +12,6 @@
 #include "frmExpParm.h"
 #include "frmPrintStatus.h"
 #include "frmTelnet.h"
-#include "MainFrame.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 // Installs the dialogs behind the terminal window's Options and Bookmarks menus.
 #include "SessionDialogs.h"
 
-#include "DocumentWindows.h"
 #include "BookmarkRun.h"
+#include "DocumentWindows.h"
 #include "frmButtons.h"
 #include "frmTerm.h"
 

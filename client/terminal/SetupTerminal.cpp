@@ -1,10 +1,10 @@
 // Puts the session's terminal settings into the emulator and sizes the terminal window.
 #include "SetupTerminal.h"
 
+#include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "VT.h"
 #include "frmTelnet.h"
-#include "MainFrame.h"
 
 #include <QLoggingCategory>
 #include <optional>

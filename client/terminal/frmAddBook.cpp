@@ -2,10 +2,10 @@
 #include "frmAddBook.h"
 
 #include "BookmarkFile.h"
+#include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "UiServices.h"
 #include "Utilities.h"
-#include "MainFrame.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

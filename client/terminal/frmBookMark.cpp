@@ -2,11 +2,11 @@
 #include "frmBookMark.h"
 
 #include "BookmarkFile.h"
+#include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "UiServices.h"
 #include "Utilities.h"
 #include "frmAddBook.h"
-#include "MainFrame.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

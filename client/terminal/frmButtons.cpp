@@ -1,10 +1,10 @@
 // The command-button editor ("Define Command Buttons").
 #include "frmButtons.h"
 
+#include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "SessionCommands.h"
 #include "Utilities.h"
-#include "MainFrame.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -6,9 +6,10 @@
 #include "HostStates.h"
 #include "HostTerminal.h"
 #include "HostWindows.h"
+#include "MainFrame.h"
 #include "MenuGlobals.h"
-#include "SessionSettings.h"
 #include "SessionCommands.h"
+#include "SessionSettings.h"
 #include "SetupTerminal.h"
 #include "TelnetControl.h"
 #include "TelnetOptions.h"
@@ -16,7 +17,6 @@
 #include "UiServices.h"
 #include "Utilities.h"
 #include "VT.h"
-#include "MainFrame.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -216,7 +216,8 @@ void frmTelnet::buildMenus()
     };
 
     mnuConnect = NewBarMenu(tr("&Session"), QStringLiteral("mnuConnect"));
-    mnuCRemoteSystem = item(mnuConnect, "mnuCRemoteSystem", tr("&Connect..."), [] { session::ConnectToHost(); });
+    mnuCRemoteSystem =
+        item(mnuConnect, "mnuCRemoteSystem", tr("&Connect..."), [] { session::ConnectToHost(); });
     mnuConnect->addSeparator()->setObjectName(QStringLiteral("mnuCSep"));
     mnuSOpen = item(mnuConnect, "mnuSOpen", tr("&Open Session"), [] {
         session::OpenSession();
@@ -225,7 +226,8 @@ void frmTelnet::buildMenus()
         SetupTerminal();
         session::ConnectToHost();
     });
-    mnuSSaveSettings = item(mnuConnect, "mnuSSaveSettings", tr("&Save Settings"), [] { session::SaveSettings(); });
+    mnuSSaveSettings =
+        item(mnuConnect, "mnuSSaveSettings", tr("&Save Settings"), [] { session::SaveSettings(); });
     mnuSSaveAs = item(mnuConnect, "mnuSSaveAs", tr("S&ave Settings As..."), [] {
         if (session::SaveSessionAs() && !gSettingsFile.isEmpty())
             WriteSettings();

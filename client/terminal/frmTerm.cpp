@@ -2,6 +2,7 @@
 #include "frmTerm.h"
 
 #include "DocumentWindows.h"
+#include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "NumberRules.h"
 #include "SessionCommands.h"
@@ -11,7 +12,6 @@
 #include "frmAdvTerm.h"
 #include "frmFunk.h"
 #include "frmTelnet.h"
-#include "MainFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
