@@ -1,3 +1,4 @@
+// The process-wide state of the client (the g variables) and its defaults.
 #include "MenuGlobals.h"
 
 QString gAM;

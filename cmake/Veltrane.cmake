@@ -11,11 +11,12 @@ if(VELTRANE_SANITIZE)
     "UBSAN_OPTIONS=suppressions=${supp}/ubsan.supp:print_stacktrace=1:halt_on_error=1")
 endif()
 
-# veltrane_library(NAME [SHARED] DIR dir LIBS ...)
+# veltrane_library(NAME [SHARED|OBJECT] DIR dir LIBS ...)
 # A library made of every .cpp/.h/.ui/.qrc in DIR (not recursive); its headers are found by
-# including "<file>.h" from DIR.
+# including "<file>.h" from DIR. OBJECT: every object goes into each program that links the
+# library, also the ones that nothing calls (a library that installs itself as it starts).
 function(veltrane_library name)
-  cmake_parse_arguments(A "SHARED" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "SHARED;OBJECT" "DIR" "LIBS" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -23,6 +24,8 @@ function(veltrane_library name)
     ${A_DIR}/*.cpp ${A_DIR}/*.c ${A_DIR}/*.h ${A_DIR}/*.ui ${A_DIR}/*.qrc)
   if(A_SHARED)
     add_library(${name} SHARED ${srcs})
+  elseif(A_OBJECT)
+    add_library(${name} OBJECT ${srcs})
   else()
     add_library(${name} STATIC ${srcs})
   endif()

@@ -1,6 +1,6 @@
 // A READ through the client's request path against the host simulator's own answer time on the
 // same connection:
-//  - client: ReadRecord (client/screens) over the host channel: the request built and checked,
+//  - client: ReadRecord (client/host) over the host channel: the request built and checked,
 //    the request state set, the reply split out of the stream, dispatched and waited for in a
 //    local event loop;
 //  - baseline: the same request line written on the same Telnet connection and the reply read

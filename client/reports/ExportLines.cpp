@@ -1,3 +1,4 @@
+// Export command lines: their layout, the editor's list, and the command each one runs.
 #include "ExportLines.h"
 
 #include "ProgramStart.h"

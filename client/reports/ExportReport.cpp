@@ -1,3 +1,4 @@
+// Exporting a captured report: a saved copy, then an export command on it.
 #include "ExportReport.h"
 
 #include "ExportLines.h"

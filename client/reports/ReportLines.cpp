@@ -1,3 +1,4 @@
+// The lines of the report viewer's list, held as plain strings.
 #include "ReportLines.h"
 
 namespace {

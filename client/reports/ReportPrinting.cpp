@@ -1,3 +1,4 @@
+// The program's printer, shared by the report print and Printer Setup.
 #include "ReportPrinting.h"
 
 #include "Printing.h"

@@ -1,11 +1,12 @@
+// The report windows installed for the host message dispatcher and the document windows.
 #include "ReportWindows.h"
 
 #include "DocumentWindows.h"
 #include "ExportReport.h"
+#include "MainFrame.h"
 #include "ReportPrinting.h"
 #include "frmExpParm.h"
 #include "frmReport.h"
-#include "mdiMain.h"
 
 #include <QApplication>
 
@@ -42,7 +43,7 @@ void ReportWindows::SetBusyCursor(bool busy)
 
 void ShowPrinterSetup()
 {
-    QWidget *parent = mdiMain::exists() ? &mdiMain::instance() : nullptr;
+    QWidget *parent = MainFrame::exists() ? &MainFrame::instance() : nullptr;
     printerDialogs().exec(SharedPrinter(), PrinterDialogs::Form::Setup, parent);
 }
 

@@ -1,13 +1,14 @@
+// The editor of the export command lines.
 #include "frmExpParm.h"
 
 #include "ExportLines.h"
+#include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "ProgramDirectory.h"
 #include "ProgramStart.h"
 #include "SessionSettings.h"
 #include "UiServices.h"
 #include "Utilities.h"
-#include "mdiMain.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -379,7 +380,7 @@ void frmExpParm::closeEvent(QCloseEvent *event)
 
 void frmExpParm::ShowModal()
 {
-    QWidget *main = mdiMain::exists() ? &mdiMain::instance() : nullptr;
+    QWidget *main = MainFrame::exists() ? &MainFrame::instance() : nullptr;
     frmExpParm dialog(main);
     dialog.adjustSize();
     if (main)

@@ -1,9 +1,10 @@
+// The choice of an export line.
 #include "frmExpSel.h"
 
 #include "ExportLines.h"
+#include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "Utilities.h"
-#include "mdiMain.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -56,7 +57,7 @@ void frmExpSel::takeSelection()
 
 QString frmExpSel::Choose()
 {
-    QWidget *main = mdiMain::exists() ? &mdiMain::instance() : nullptr;
+    QWidget *main = MainFrame::exists() ? &MainFrame::instance() : nullptr;
     frmExpSel dialog(main);
     dialog.adjustSize();
     if (main)

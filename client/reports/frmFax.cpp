@@ -1,3 +1,4 @@
+// "Send A Fax": the captured report sent through the fax control.
 #include "frmFax.h"
 
 #include "MenuGlobals.h"

@@ -1,3 +1,4 @@
+// "Fax Settings": the session's fax server, prefix and cover page.
 #include "frmFaxSettings.h"
 
 #include "MenuGlobals.h"

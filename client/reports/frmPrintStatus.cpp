@@ -1,3 +1,4 @@
+// The small status window of a report print.
 #include "frmPrintStatus.h"
 
 #include "Utilities.h"

@@ -1,8 +1,10 @@
+// The report viewer: the captured report in a document window, to print, fax or export.
 #include "frmReport.h"
 
 #include "ExportReport.h"
-#include "MenuGlobals.h"
 #include "HostStates.h"
+#include "MainFrame.h"
+#include "MenuGlobals.h"
 #include "ReportLines.h"
 #include "ReportPrinting.h"
 #include "UiServices.h"
@@ -10,7 +12,6 @@
 #include "frmExpParm.h"
 #include "frmPrintStatus.h"
 #include "frmTelnet.h"
-#include "mdiMain.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,7 +63,7 @@ frmReport::frmReport()
 
     buildMenus();
 
-    mdiMain &main = mdiMain::instance();
+    MainFrame &main = MainFrame::instance();
     m_subWindow = main.mdiArea->addSubWindow(this);
     m_subWindow->setAttribute(Qt::WA_DeleteOnClose, true);
     m_subWindow->setWindowIcon(QApplication::windowIcon());
@@ -118,7 +119,7 @@ void frmReport::load()
     }
 
     // Centred in the main window's document area.
-    const QSize area = mdiMain::instance().mdiArea->viewport()->size();
+    const QSize area = MainFrame::instance().mdiArea->viewport()->size();
     const QSize size(qMax(320, area.width() * 4 / 5), qMax(200, area.height() * 4 / 5));
     m_subWindow->resize(size);
     m_subWindow->move(qMax(0, (area.width() - size.width()) / 2), qMax(0, (area.height() - size.height()) / 2));
@@ -141,8 +142,8 @@ void frmReport::ShowModeless()
 {
     m_subWindow->show();
     show();
-    mdiMain::instance().mdiArea->setActiveSubWindow(m_subWindow);
-    mdiMain::instance().UpdateMenuBar();
+    MainFrame::instance().mdiArea->setActiveSubWindow(m_subWindow);
+    MainFrame::instance().UpdateMenuBar();
 }
 
 void frmReport::CloseWindow()
@@ -176,8 +177,8 @@ void frmReport::closeEvent(QCloseEvent *event)
     // The window goes with its frame (deleted from the event loop, never inside its own event).
     if (!m_subWindow)
         deleteLater();
-    if (mdiMain::exists())
-        QMetaObject::invokeMethod(&mdiMain::instance(), &mdiMain::UpdateMenuBar, Qt::QueuedConnection);
+    if (MainFrame::exists())
+        QMetaObject::invokeMethod(&MainFrame::instance(), &MainFrame::UpdateMenuBar, Qt::QueuedConnection);
 }
 
 void frmReport::PrintReport()

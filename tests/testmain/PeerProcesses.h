@@ -87,4 +87,17 @@ struct LackReason
 };
 LackReason checkRunnable(const QString &peerNeedsRootFor, std::span<const Requirement> requirements);
 
+// A start that failed half-way: stops what did start, keeps the status and the reason of the
+// failure (which stop() resets) and answers false. Peer has stop(); State has status and reason.
+template <class Peer, class State>
+bool stopAfterFailedStart(Peer &peer, State &d)
+{
+    const auto why = d.reason;
+    const auto status = d.status;
+    peer.stop();
+    d.status = status;
+    d.reason = why;
+    return false;
+}
+
 } // namespace testsupport::peer

@@ -388,12 +388,7 @@ bool RealHylafax::start(int timeoutMs)
     QDeadlineTimer deadline(timeoutMs);
     if (!d->buildSpool(*owner) || !d->startQueuer(int(qMax<qint64>(1000, deadline.remainingTime()))) ||
         !d->startServer(int(qMax<qint64>(1000, deadline.remainingTime())))) {
-        const QString why = d->reason;
-        const Status s = d->status;
-        stop();
-        d->status = s;
-        d->reason = why;
-        return false;
+        return stopAfterFailedStart(*this, *d);
     }
     d->status = Status::Running;
     d->reason.clear();

@@ -256,14 +256,8 @@ bool RealTelnetd::start(int timeoutMs)
     removeStaleAccounts();
     if (!d->createAccount())
         return false;
-    if (!d->startDaemon(timeoutMs)) {
-        const QString why = d->reason;
-        const Status s = d->status;
-        stop();
-        d->status = s;
-        d->reason = why;
-        return false;
-    }
+    if (!d->startDaemon(timeoutMs))
+        return stopAfterFailedStart(*this, *d);
     d->status = Status::Running;
     d->reason.clear();
     return true;

@@ -1,7 +1,7 @@
 // The bookmark list, the bookmark editor and the running of a chosen bookmark.
 #include "BookmarkFile.h"
 #include "HostStates.h"
-#include "MenuRoutines.h"
+#include "BookmarkRun.h"
 #include "ModalSteps.h"
 #include "ProgramDirectory.h"
 #include "TerminalFixture.h"

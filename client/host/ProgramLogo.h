@@ -1,0 +1,6 @@
+#pragma once
+// The program's picture (About box, window icons): a terminal screen with a prompt.
+
+#include <QPixmap>
+
+QPixmap ProgramLogo();

@@ -1,0 +1,3 @@
+#pragma once
+// The main window: it may include the host.
+#include "Channel.h"

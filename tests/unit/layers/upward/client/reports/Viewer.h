@@ -1,0 +1,3 @@
+#pragma once
+// A report window.
+#include "Channel.h"

@@ -1,0 +1,2 @@
+#pragma once
+// A platform header: every layer may include it.
