@@ -1,3 +1,4 @@
+// The one rule for which document window of the main window is active and in front.
 #include "DocumentActivation.h"
 
 #include <QApplication>

@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+class QPushButton;
+
 class PromptDialog : public QDialog
 {
     Q_OBJECT
@@ -17,6 +19,13 @@ public:
 
     // The window has unloaded (its result is final).
     bool Finished() const { return m_finished; }
+
+    // Every prompt window has these two: OK answers the host, Exit closes without an answer.
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdExit = nullptr;
+
+    virtual void cmdOK_Click() = 0;
+    void cmdExit_Click() { reject(); }
 
 protected:
     // Records the confirmed result ("OK") and closes the window.

@@ -169,8 +169,6 @@ void frmList::cmdOK_Click()
     Confirm();
 }
 
-void frmList::cmdExit_Click() { reject(); }
-
 // Unload: without a confirmed answer the host gets a bare carriage return.
 void frmList::Unload(bool confirmed)
 {

@@ -32,11 +32,8 @@ public:
 
     QListWidget *lstItems = nullptr;
     QWidget *Elastic1 = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdExit = nullptr;
 
-    void cmdOK_Click();
-    void cmdExit_Click();
+    void cmdOK_Click() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -207,8 +207,6 @@ void frmLocate::cmdContinue_Click()
     Confirm();
 }
 
-void frmLocate::cmdExit_Click() { reject(); }
-
 void frmLocate::Unload(bool confirmed)
 {
     if (confirmed)

@@ -40,13 +40,10 @@ public:
     QLineEdit *txtLimiter = nullptr;
     QLabel *lblFound = nullptr;
     QWidget *Elastic1 = nullptr;
-    QPushButton *cmdOK = nullptr;
     QPushButton *cmdContinue = nullptr;
-    QPushButton *cmdExit = nullptr;
 
-    void cmdOK_Click();
+    void cmdOK_Click() override;
     void cmdContinue_Click();
-    void cmdExit_Click();
 
     // Asking for the limiter (after a search with more than eight keys).
     bool AskingLimiter() const;

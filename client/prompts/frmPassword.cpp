@@ -134,8 +134,6 @@ void frmPassword::cmdOK_Click()
     Confirm();
 }
 
-void frmPassword::cmdExit_Click() { reject(); }
-
 void frmPassword::Unload(bool confirmed)
 {
     if (!confirmed)

@@ -29,11 +29,8 @@ public:
     QLineEdit *txtPwd = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *lblPgm = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdExit = nullptr;
 
-    void cmdOK_Click();
-    void cmdExit_Click();
+    void cmdOK_Click() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
