@@ -17,6 +17,11 @@
 #include <cstdlib>
 #include <QTimer>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QDialog>
+
+#include <gtest/gtest.h>
 
 namespace desktop {
 
@@ -256,5 +261,33 @@ QString Screenshot(const QString &name)
         screen->grabWindow(0).save(path);
     return path;
 }
+
+StuckDialogWatch::StuckDialogWatch(int afterMs)
+{
+    m_timer.setInterval(250);
+    QObject::connect(&m_timer, &QTimer::timeout, [afterMs, modalSeen = QPointer<QWidget>(),
+                                                  since = QElapsedTimer()]() mutable {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            modal = QApplication::activePopupWidget();
+        if (modal != modalSeen) {
+            modalSeen = modal;
+            since.start();
+            return;
+        }
+        if (!modal || since.elapsed() < afterMs)
+            return;
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ADD_FAILURE() << "a " << modal->metaObject()->className() << " was left open"
+                      << (box ? ": " + box->text().toStdString() : std::string());
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    m_timer.start();
+}
+
+StuckDialogWatch::~StuckDialogWatch() = default;
 
 } // namespace desktop

@@ -79,4 +79,19 @@ void WhenModal(std::function<void(T *)> act)
     timer->start();
 }
 
+// While it lives, a modal window or pop-up that no step of the test answers fails the test after
+// a while, with what it showed, and is closed: otherwise it would hold the test in its loop until
+// ctest kills it.
+class StuckDialogWatch
+{
+public:
+    explicit StuckDialogWatch(int afterMs = 8000);
+    ~StuckDialogWatch();
+    StuckDialogWatch(const StuckDialogWatch &) = delete;
+    StuckDialogWatch &operator=(const StuckDialogWatch &) = delete;
+
+private:
+    QTimer m_timer;
+};
+
 } // namespace desktop

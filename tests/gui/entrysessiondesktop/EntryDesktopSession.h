@@ -5,6 +5,8 @@
 // tests of the entry window.
 #include "DemoSession.h"
 #include "RealDesktop.h"
+
+#include <memory>
 #include "UiServices.h"
 
 #include <QElapsedTimer>
@@ -76,44 +78,17 @@ protected:
         w = waitForEntryWindow();
         ASSERT_TRUE(w);
         ASSERT_TRUE(desktop::WaitExposed(w));
-        watchForStuckDialogs();
+        m_watchdog = std::make_unique<desktop::StuckDialogWatch>();
     }
     void TearDown() override
     {
-        delete m_watchdog;
+        m_watchdog.reset();
         DemoSession::TearDown();
     }
 
     virtual QStringList extraOptions() const { return {}; }
     virtual const DemoScreen &screen() const { return kCustomerScreen; }
 
-    // A modal window that no step answers would hold the test in its loop until ctest kills it:
-    // one left open for long fails the test, says what it showed, and is closed.
-    void watchForStuckDialogs()
-    {
-        m_watchdog = new QTimer;
-        m_watchdog->setInterval(250);
-        QObject::connect(m_watchdog, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal)
-                modal = QApplication::activePopupWidget();
-            if (modal != m_modal) {
-                m_modal = modal;
-                m_modalSince.start();
-                return;
-            }
-            if (!modal || m_modalSince.elapsed() < 8000)
-                return;
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            ADD_FAILURE() << "a " << modal->metaObject()->className() << " was left open"
-                          << (box ? ": " + box->text().toStdString() : std::string());
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        });
-        m_watchdog->start();
-    }
 
     bool waitRecordOpen()
     {
@@ -164,9 +139,7 @@ protected:
 
     QPointer<frmEntry> w;
     std::unique_ptr<TelnetPeer> clerk;
-    QTimer *m_watchdog = nullptr;
-    QPointer<QWidget> m_modal;
-    QElapsedTimer m_modalSince;
+    std::unique_ptr<desktop::StuckDialogWatch> m_watchdog;
 };
 
 // Answers the program's message boxes as they come up, with a key through the X server, and keeps

@@ -5,6 +5,8 @@
 // exactly the change.
 #include "DemoSession.h"
 #include "RealDesktop.h"
+
+#include <memory>
 #include "UiServices.h"
 
 #include <QElapsedTimer>
@@ -36,39 +38,14 @@ protected:
         main.resize(1000, 720);
         ASSERT_TRUE(desktop::ShowActive(&main));
         ASSERT_TRUE(desktop::WaitExposed(&frmSubMenu::instance()));
-        watchForStuckDialogs();
+        m_watchdog = std::make_unique<desktop::StuckDialogWatch>();
     }
     void TearDown() override
     {
-        delete m_watchdog;
+        m_watchdog.reset();
         DemoSession::TearDown();
     }
 
-    // A message box that no step answers would hold the test in its loop: one left open for long
-    // fails the test, says what it showed, and is closed.
-    void watchForStuckDialogs()
-    {
-        m_watchdog = new QTimer;
-        m_watchdog->setInterval(250);
-        QObject::connect(m_watchdog, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal != m_modal) {
-                m_modal = modal;
-                m_modalSince.start();
-                return;
-            }
-            if (!modal || m_modalSince.elapsed() < 8000)
-                return;
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            ADD_FAILURE() << "a " << modal->metaObject()->className() << " was left open"
-                          << (box ? ": " + box->text().toStdString() : std::string());
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        });
-        m_watchdog->start();
-    }
 
     // Double-clicks the first option of a tab of the host's menu and waits for its screen.
     void openScreen(int tab)
@@ -121,9 +98,7 @@ protected:
     }
 
     QPointer<frmEntry> w;
-    QTimer *m_watchdog = nullptr;
-    QPointer<QWidget> m_modal;
-    QElapsedTimer m_modalSince;
+    std::unique_ptr<desktop::StuckDialogWatch> m_watchdog;
 };
 
 } // namespace
