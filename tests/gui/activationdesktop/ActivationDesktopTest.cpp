@@ -208,6 +208,16 @@ protected:
     // Typed keys since `from` reached the host from the program's session.
     QString sentSince(qsizetype from) const { return clientDataSince(from); }
 
+    // A line typed now, without a click, reaches the host: the terminal has the keyboard.
+    void expectTerminalTakesKeys()
+    {
+        const qsizetype typed = mark();
+        desktop::Type(QStringLiteral("WHO"));
+        desktop::Keys(QStringLiteral("Return"));
+        EXPECT_TRUE(desktop::WaitFor([&] { return sentSince(typed).contains(QLatin1String("WHO")); }, kStepMs))
+            << sentSince(typed).toStdString();
+    }
+
     QTemporaryDir m_data;
     QProcess m_other;
     services::ScriptedUi m_quiet;
@@ -346,11 +356,7 @@ TEST_F(ActivationOnDesktop, AHelpTextFromTheTerminalKeepsTheFrontThroughBoxesAnd
     ASSERT_TRUE(desktop::WaitFor([&] { return help.isNull(); }, kStepMs));
     ASSERT_TRUE(sim->waitForTranscript(QStringLiteral("Help closed."), kStepMs));
     EXPECT_TRUE(inFront(&terminal, terminal.MenuBarActions())) << why.toStdString();
-    from = mark();
-    desktop::Type(QStringLiteral("WHO"));
-    desktop::Keys(QStringLiteral("Return"));
-    EXPECT_TRUE(desktop::WaitFor([&] { return sentSince(from).contains(QLatin1String("WHO")); }, kStepMs))
-        << sentSince(from).toStdString();
+    expectTerminalTakesKeys();
 }
 
 // An image that a host program shows from the terminal stays in front after the message box of
@@ -384,11 +390,7 @@ TEST_F(ActivationOnDesktop, AnImageFromTheTerminalKeepsTheFrontAfterItsMessageBo
     desktop::Click(bar, bar->actionGeometry(image->mnuExit).center());
     ASSERT_TRUE(desktop::WaitFor([&] { return image.isNull() || !image->isVisible(); }, kStepMs));
     EXPECT_TRUE(inFront(&terminal, terminal.MenuBarActions())) << why.toStdString();
-    const qsizetype typed = mark();
-    desktop::Type(QStringLiteral("WHO"));
-    desktop::Keys(QStringLiteral("Return"));
-    EXPECT_TRUE(desktop::WaitFor([&] { return sentSince(typed).contains(QLatin1String("WHO")); }, kStepMs))
-        << sentSince(typed).toStdString();
+    expectTerminalTakesKeys();
 }
 
 // The customer report run from the main menu: the viewer opens in front and stays there when the
@@ -432,11 +434,7 @@ TEST_F(ActivationOnDesktop, TheReportViewerStaysInFrontOfTheMenuThatFollowsIt)
     clickMenuBar(second.mnuFile, second.mnuFileExit);
     ASSERT_TRUE(desktop::WaitFor([] { return !frmReport::isLoaded(); }, kStepMs));
     EXPECT_TRUE(inFront(&terminal, terminal.MenuBarActions())) << "after the viewer: " << why.toStdString();
-    const qsizetype typed = mark();
-    desktop::Type(QStringLiteral("WHO"));
-    desktop::Keys(QStringLiteral("Return"));
-    EXPECT_TRUE(desktop::WaitFor([&] { return sentSince(typed).contains(QLatin1String("WHO")); }, kStepMs))
-        << sentSince(typed).toStdString();
+    expectTerminalTakesKeys();
 }
 
 // A capture that the host left running while its menu is shown, ended with Options > Force

@@ -179,13 +179,7 @@ class ExitOnDesktop : public EntryDesktopSession
 
 TEST_F(ExitOnDesktop, TheExitQuestionSaysThatARecordIsOpen)
 {
-    desktop::Type(QStringLiteral("c1000"));
-    desktop::Keys(QStringLiteral("Return"));
-    ASSERT_TRUE(waitRecordOpen());
-    desktop::Click(w->txtEntry[5]);
-    ASSERT_TRUE(FocusMovesTo(w->txtEntry[5]));
-    desktop::Keys(QStringLiteral("ctrl+a"));
-    desktop::Type(QStringLiteral("Shelbyville"));
+    ASSERT_TRUE(openC1000AndChangeTheCity(QStringLiteral("Shelbyville")));
 
     // The main window's close box (the window manager's Alt+F4); No keeps everything.
     MessageBoxAnswers answers({{QString(), QStringLiteral("n")}});

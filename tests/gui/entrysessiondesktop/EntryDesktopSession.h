@@ -94,6 +94,21 @@ protected:
     {
         return desktop::WaitFor([&] { return w && w->cmdSave->isEnabled(); }, kStepMs);
     }
+    // Opens customer C1000 by its key and types a new city over the old one, leaving the edit
+    // unsaved; false when a step did not happen.
+    bool openC1000AndChangeTheCity(const QString &city)
+    {
+        desktop::Type(QStringLiteral("c1000"));
+        desktop::Keys(QStringLiteral("Return"));
+        if (!waitRecordOpen())
+            return false;
+        desktop::Click(w->txtEntry[5]);
+        if (!FocusMovesTo(w->txtEntry[5]))
+            return false;
+        desktop::Keys(QStringLiteral("ctrl+a"));
+        desktop::Type(city);
+        return true;
+    }
     // Back in key entry with the cursor in the key field.
     bool waitKeyEntry()
     {

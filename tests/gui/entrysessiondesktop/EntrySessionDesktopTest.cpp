@@ -188,13 +188,7 @@ protected:
 
 TEST_F(EntrySessionLostOnDesktop, TheEditsStayOnScreenAndTheScreenCanBeLeft)
 {
-    desktop::Type(QStringLiteral("c1000"));
-    desktop::Keys(QStringLiteral("Return"));
-    ASSERT_TRUE(waitRecordOpen());
-    desktop::Click(w->txtEntry[5]);
-    ASSERT_TRUE(FocusMovesTo(w->txtEntry[5]));
-    desktop::Keys(QStringLiteral("ctrl+a"));
-    desktop::Type(QStringLiteral("Shelbyville"));
+    ASSERT_TRUE(openC1000AndChangeTheCity(QStringLiteral("Shelbyville")));
     // The program says why, over the record as the user left it.
     QString told;
     desktop::WhenModal<QMessageBox>([&](QMessageBox *box) {
