@@ -39,7 +39,13 @@ void HostStream::publishState(qsizetype frameStart, qsizetype frameEnd)
     // gFrameStart is zero carries meaning once its chunk has been handled.
     gFrameStart = m_frameOpen ? qMax(1, clampPosition(frameStart)) : 0;
     gFrameEnd = clampPosition(frameEnd);
-    gFrameBuffer = m_buffer;
+    // The text of a frame still open is not mirrored: a copy that shares the buffer would make
+    // the next chunk's append copy all of it, and a long message would take time in the square
+    // of its length.
+    if (m_frameOpen)
+        gFrameBuffer.clear();
+    else
+        gFrameBuffer = m_buffer;
 }
 
 QString HostStream::Feed(const QString &chunk)
@@ -146,9 +152,15 @@ bool HostStream::onPassword(const QString &chunk)
 
 bool HostStream::onSendKeys(const QString &chunk)
 {
-    Q_UNUSED(chunk) // the first chunk after the log-on is swallowed: the keys answer it
     if (gSendKeys.isEmpty())
         return false;
+    // The host refused the log-on and asks again: the user must see that, and the keys would
+    // only be typed as the next user name.
+    if (!gLoginString.isEmpty() && chunk.contains(gLoginString)) {
+        gRequestState.clear();
+        return false;
+    }
+    // Any other first chunk after the log-on is swallowed: the keys answer it.
     const QString keys = m_translate ? m_translate(gSendKeys) : gSendKeys;
     gRequestState.clear();
     if (keys.isEmpty())
