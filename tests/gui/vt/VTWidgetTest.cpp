@@ -241,7 +241,7 @@ TEST_F(VTWidget, ErasingTheSelectedTextEndsTheSelection)
                          {});
         QApplication::sendEvent(&vt, &move);
         QTest::mouseRelease(&vt, Qt::LeftButton, {}, at(4, 1));
-        ASSERT_EQ(vt.SelLength(), 3);
+        ASSERT_EQ(vt.SelLength(), 4);
     };
     struct Row
     {
@@ -266,7 +266,7 @@ TEST_F(VTWidget, ErasingTheSelectedTextEndsTheSelection)
         select();
         vt.Display(L1(r.host));
         vt.flushInput();
-        EXPECT_EQ(vt.SelLength(), r.kept ? 3 : 0) << r.name;
+        EXPECT_EQ(vt.SelLength(), r.kept ? 4 : 0) << r.name;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "Printing.h"
 #include "ProgramDirectory.h"
 #include "SessionStart.h"
+#include "TelnetControl.h"
 #include "TestSupport.h"
 #include "UiServices.h"
 #include "VT.h"
