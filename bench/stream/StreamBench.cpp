@@ -600,6 +600,7 @@ int main(int argc, char **argv)
     reporter.speed("receive through Telnet, channel and splitter / bare socket", "BM_ReceiveThroughTelnetAndSplitter",
                    "BM_ReceiveBareSocket", 0.8);
     reporter.speed("capture per chunk / chunks into one open file", "BM_CaptureChunks", "BM_CaptureOpenFile");
-    reporter.cost("one 8 MiB message / one 1 MiB message", "BM_LongMessage/8", "BM_LongMessage/1", 10);
+    reporter.cost("one 8 MiB message / one 1 MiB message", "BM_LongMessage/8/iterations:3/real_time",
+                  "BM_LongMessage/1/iterations:3/real_time", 10);
     return bench::RunGuiBenchmarks(argc, argv, reporter);
 }
