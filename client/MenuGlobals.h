@@ -92,7 +92,7 @@ extern int gSendCover;
 // ---- stream splitter ------------------------------------------------------------------------
 extern int gFrameStart;      // 0 = no frame open
 extern int gFrameEnd;
-extern QString gFrameBuffer; // text of the frame being collected
+extern QString gFrameBuffer; // text of the last frame completed; empty while one is being collected
 extern QString gHostReply;   // last completed host message, without frame characters
 
 // ---- request state and results --------------------------------------------------------------

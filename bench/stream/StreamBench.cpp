@@ -10,7 +10,9 @@
 //    (growth of at most 16 MiB: the socket buffers only a little ahead of the terminal);
 //  - capture: 64 MiB captured in the host's 4096-byte chunks (the report file opened, appended and
 //    closed per chunk), against the same chunks written to one file held open (the least that
-//    writing them can cost, so the ratio stays at or below 1).
+//    writing them can cost, so the ratio stays at or below 1);
+//  - one long message: a framed message of 8 MiB against one of 1 MiB, both in the host's chunks
+//    (taken in in linear time: at most 10 times the cost for 8 times the length).
 // Prints the ratios after the table.
 
 #include "HostChannel.h"
@@ -560,6 +562,35 @@ void BM_CaptureChunks(benchmark::State &state)
 }
 BENCHMARK(BM_CaptureChunks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// ---- one long host message ----------------------------------------------------------------------
+
+// One framed message of state.range(0) MiB (a record, a list, a report text sent as one message),
+// in the host's chunks, through the splitter. Taking it in must cost in proportion to its length:
+// the 8 MiB message at most 10 times the 1 MiB one.
+void BM_LongMessage(benchmark::State &state)
+{
+    SetUpSession(QString());
+    const qsizetype bytes = qsizetype(state.range(0)) << 20;
+    const QString text =
+        QString(QChar(127)) + ReportText(bytes).replace(QChar(127), QLatin1Char(' ')) + QChar(127);
+    const std::vector<QString> chunks = Chunks(text);
+    struct Sink : BenchSink
+    {
+        qsizetype received = 0;
+        void MessageComplete(const QString &m) override { received = m.size(); }
+    } sink;
+    HostStream stream(sink, {});
+    for (auto _ : state) {
+        for (const QString &chunk : chunks)
+            for (QString rest = stream.Feed(chunk); !rest.isEmpty();)
+                rest = stream.Feed(rest);
+    }
+    if (sink.received != bytes)
+        state.SkipWithError("the message did not arrive whole");
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_LongMessage)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -569,5 +600,7 @@ int main(int argc, char **argv)
     reporter.speed("receive through Telnet, channel and splitter / bare socket", "BM_ReceiveThroughTelnetAndSplitter",
                    "BM_ReceiveBareSocket", 0.8);
     reporter.speed("capture per chunk / chunks into one open file", "BM_CaptureChunks", "BM_CaptureOpenFile");
+    reporter.cost("one 8 MiB message / one 1 MiB message", "BM_LongMessage/8/iterations:3/real_time",
+                  "BM_LongMessage/1/iterations:3/real_time", 10);
     return bench::RunGuiBenchmarks(argc, argv, reporter);
 }

@@ -1,6 +1,7 @@
 // Start-up, the ways into a host session, the saving of its settings and the program's end.
 #include "SessionStart.h"
 
+#include "HostReportFile.h"
 #include "InstanceRegistry.h"
 #include "MenuGlobals.h"
 #include "ProgramDirectory.h"
@@ -14,9 +15,11 @@
 #include "mdiMain.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QThread>
 #include <cstdlib>
 
@@ -26,6 +29,8 @@ namespace {
 
 bool g_otherInstanceAtStart = false;
 QString g_passwordWarnedFor; // the file whose unprotected password the user was told about
+// Open and Save As are one dialog of the main window: it keeps the last file name chosen in it.
+QString g_lastDialogFile;
 
 std::function<void()> &programEnd()
 {
@@ -86,6 +91,37 @@ void RequestConnection()
     telnet->Connect(host);
 }
 
+// The save writes only the settings its dialogs change; a session saved under a new name must
+// still reach the same host the same way (port, log-on, keys, frame code, export and fax): so
+// the new file starts as a copy of the current one, with its permissions (it may hold the
+// password). A current file that is missing leaves nothing to copy. A copy that fails is told
+// and the save goes on, writing what it writes.
+void CopySessionFile(const QString &from, const QString &to)
+{
+    if (from.isEmpty() || !QFileInfo::exists(from) ||
+        QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
+        return;
+    QFile source(from);
+    QString why;
+    if (source.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = source.readAll();
+        QSaveFile target(to);
+        target.setDirectWriteFallback(true);
+        if (source.error() == QFileDevice::NoError && target.open(QIODevice::WriteOnly) &&
+            target.setPermissions(source.permissions()) && target.write(bytes) == bytes.size() &&
+            target.commit())
+            return;
+        why = target.errorString().isEmpty() ? source.errorString() : target.errorString();
+    } else {
+        why = source.errorString();
+    }
+    qCWarning(lcSession) << "copy of" << from << "to" << to << "failed:" << why;
+    services::MsgBox(QStringLiteral("The settings of %1 could not be copied to %2 (%3); only the settings "
+                                    "that are saved now are in it.")
+                         .arg(from, to, why),
+                     services::MsgButtons::Ok, services::MsgIcon::Warning);
+}
+
 } // namespace
 
 QString ConnectAddress()
@@ -109,7 +145,7 @@ void Main(const QString &commandLine)
     InitDelimiters();
     gConfirmExit = true;
     gEntryScreenOpen = false;
-    gReportFile = ProgramDirectory() + QStringLiteral("/TEMPRPT.TXT");
+    gReportFile = HostReportFile::ClaimForThisInstance(ProgramDirectory());
     gAppTitle = QStringLiteral("Veltrane GUI");
     gMainCaption = gAppTitle;
     services::setProgramTitle(gAppTitle);
@@ -134,8 +170,11 @@ void OpenSession()
     if (gCommandLine.isEmpty()) {
         services::FileDialogRequest req = SessionFileRequest(QStringLiteral("Open"));
         req.mustExist = true;
+        req.fileName = g_lastDialogFile;
         const std::optional<QString> chosen = services::ui().openFileName(req, DialogParent());
         gSettingsFile = chosen.value_or(QString());
+        if (!gSettingsFile.isEmpty())
+            g_lastDialogFile = gSettingsFile;
         if (gSettingsFile.isEmpty())
             return;
     } else if (!gCommandLine.contains(QLatin1Char('/')) && !gCommandLine.contains(QLatin1Char('\\'))) {
@@ -208,9 +247,15 @@ bool SaveSessionAs()
     const std::optional<QString> chosen = services::ui().saveFileName(req, DialogParent());
     if (!chosen)
         return false;
+    const QString current = gSettingsFile;
     gSettingsFile = *chosen;
-    if (gSettingsFile.isEmpty())
+    if (!gSettingsFile.isEmpty())
+        g_lastDialogFile = gSettingsFile;
+    if (gSettingsFile.isEmpty()) {
         services::MsgBox(QStringLiteral("No valid session name to save!"));
+        return true;
+    }
+    CopySessionFile(current, gSettingsFile);
     return true;
 }
 

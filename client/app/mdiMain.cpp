@@ -349,5 +349,10 @@ void Logoff()
         if (!terminal)
             return;
     }
+    const bool wasOpen = terminal->TELNET1->State() != TelnetControl::Closed;
     terminal->CloseConnection();
+    // The caption named the host while the connection was up; the client ended it, as the host
+    // may: the caption says so the same way.
+    if (wasOpen && mdiMain::exists())
+        mdiMain::instance().setWindowTitle(gMainCaption + QStringLiteral(" - Not Connected"));
 }

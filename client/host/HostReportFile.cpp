@@ -1,7 +1,64 @@
 // The report file TEMPRPT.TXT: captured host output exactly as received.
 #include "HostReportFile.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QLockFile>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Enough for any number of sessions one user runs at once; beyond it the process id names one.
+constexpr int kNumberedReports = 99;
+
+QString ReportName(int n)
+{
+    return n == 1 ? QStringLiteral("TEMPRPT.TXT") : QStringLiteral("TEMPRPT%1.TXT").arg(n);
+}
+
+struct Claim
+{
+    QString path;
+    std::unique_ptr<QLockFile> lock;
+};
+
+} // namespace
+
+QString HostReportFile::ClaimForThisInstance(const QString &dir)
+{
+    // Held for the whole run; the locks go (and their files are removed) when the process ends.
+    static std::map<QString, Claim> claims;
+    const QString key = QDir(dir).absolutePath();
+    if (const auto found = claims.find(key); found != claims.end())
+        return found->second.path;
+
+    auto tryName = [&](const QString &name) -> std::optional<QString> {
+        const QString path = QDir(dir).filePath(name);
+        auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+        lock->setStaleLockTime(0); // only a dead owner makes a lock stale, never its age
+        if (!lock->tryLock(0))
+            return lock->error() == QLockFile::LockFailedError ? std::nullopt
+                                                               : std::optional<QString>(QString());
+        claims[key] = Claim{path, std::move(lock)};
+        return path;
+    };
+    for (int n = 1; n <= kNumberedReports + 1; ++n) {
+        const QString name = n <= kNumberedReports
+                                 ? ReportName(n)
+                                 : QStringLiteral("TEMPRPT-%1.TXT").arg(QCoreApplication::applicationPid());
+        const std::optional<QString> claimed = tryName(name);
+        if (!claimed)
+            continue; // held by a running instance
+        if (!claimed->isEmpty())
+            return *claimed;
+        break; // no lock can be made here
+    }
+    return QDir(dir).filePath(ReportName(1));
+}
 
 bool HostReportFile::Append(const QString &path, const QString &text, QString *error)
 {

@@ -8,6 +8,16 @@
 class HostReportFile
 {
 public:
+    // The report file of this running instance in the program directory dir. Instances that run
+    // at the same time from one directory must not share one: a capture starts by removing the
+    // file, so one session would delete another's report in progress and mix its own lines in.
+    // The first instance keeps TEMPRPT.TXT; one that starts while it is held takes TEMPRPT2.TXT,
+    // TEMPRPT3.TXT, ..., the first that no running instance holds. A file is held by a lock file
+    // beside it ("<name>.lock") until this process ends; a lock left by a process that died is
+    // taken over. Asking again for the same directory gives the same file. Where no lock file
+    // can be made (a directory that takes no new file) the answer is TEMPRPT.TXT.
+    static QString ClaimForThisInstance(const QString &dir);
+
     // Opens path for appending (creating it), writes text and closes it again: nothing stays open
     // between chunks, so readers always see every chunk written so far.
     // false with *error set when the file cannot be opened or fully written.

@@ -30,7 +30,20 @@ void HostStream::Reset()
     m_frameOpen = false;
     m_lineEnd = LineEnd::None;
     m_buffer.clear();
+    m_pieces.clear();
+    m_piecesSize = 0;
     publishState(0, 0);
+}
+
+QString HostStream::FrameBuffer() const
+{
+    if (!m_frameOpen)
+        return m_buffer;
+    QString text;
+    text.reserve(m_piecesSize);
+    for (const QString &piece : m_pieces)
+        text += piece;
+    return text;
 }
 
 void HostStream::publishState(qsizetype frameStart, qsizetype frameEnd)
@@ -39,7 +52,12 @@ void HostStream::publishState(qsizetype frameStart, qsizetype frameEnd)
     // gFrameStart is zero carries meaning once its chunk has been handled.
     gFrameStart = m_frameOpen ? qMax(1, clampPosition(frameStart)) : 0;
     gFrameEnd = clampPosition(frameEnd);
-    gFrameBuffer = m_buffer;
+    // The text of a frame still open is not mirrored: gathering it after every chunk would make
+    // a long message take time in the square of its length.
+    if (m_frameOpen)
+        gFrameBuffer.clear();
+    else
+        gFrameBuffer = m_buffer;
 }
 
 QString HostStream::Feed(const QString &chunk)
@@ -49,9 +67,10 @@ QString HostStream::Feed(const QString &chunk)
         return {};
     // The frame character comes from the session's settings and may change between sessions.
     const QChar magic = gMagic.isEmpty() ? QChar() : gMagic.at(0);
+    const QString *whole = text.size() == chunk.size() ? &chunk : nullptr;
     if (m_frameOpen)
-        return feedInsideFrame(text, 0, magic);
-    return feedOutsideFrame(text, magic, text.size() == chunk.size() ? &chunk : nullptr);
+        return feedInsideFrame(text, 0, magic, whole);
+    return feedOutsideFrame(text, magic, whole);
 }
 
 QStringView HostStream::skipLineEndAfterMessage(QStringView chunk)
@@ -81,18 +100,26 @@ QString HostStream::feedOutsideFrame(QStringView chunk, QChar magic, const QStri
     }
     textInFrontOfFrame(chunk.left(open).toString());
     m_frameOpen = true;
-    return feedInsideFrame(chunk, open + 1, magic);
+    return feedInsideFrame(chunk, open + 1, magic, nullptr);
 }
 
-QString HostStream::feedInsideFrame(QStringView chunk, qsizetype from, QChar magic)
+QString HostStream::feedInsideFrame(QStringView chunk, qsizetype from, QChar magic, const QString *whole)
 {
     const qsizetype close = chunk.indexOf(magic, from);
     if (close < 0) {
-        m_buffer.append(chunk.mid(from));
+        m_pieces.push_back(whole && from == 0 ? *whole : chunk.mid(from).toString());
+        m_piecesSize += chunk.size() - from;
         publishState(from > 0 ? from : 1, 0);
         return {};
     }
-    m_buffer.append(chunk.mid(from, close - from));
+    const QStringView last = chunk.mid(from, close - from);
+    m_buffer.clear();
+    m_buffer.reserve(m_piecesSize + last.size());
+    for (const QString &piece : m_pieces)
+        m_buffer.append(piece);
+    m_buffer.append(last);
+    m_pieces.clear();
+    m_piecesSize = 0;
     m_frameOpen = false;
     m_lineEnd = LineEnd::Pending;
     publishState(0, 0);
@@ -146,9 +173,15 @@ bool HostStream::onPassword(const QString &chunk)
 
 bool HostStream::onSendKeys(const QString &chunk)
 {
-    Q_UNUSED(chunk) // the first chunk after the log-on is swallowed: the keys answer it
     if (gSendKeys.isEmpty())
         return false;
+    // The host refused the log-on and asks again: the user must see that, and the keys would
+    // only be typed as the next user name.
+    if (!gLoginString.isEmpty() && chunk.contains(gLoginString)) {
+        gRequestState.clear();
+        return false;
+    }
+    // Any other first chunk after the log-on is swallowed: the keys answer it.
     const QString keys = m_translate ? m_translate(gSendKeys) : gSendKeys;
     gRequestState.clear();
     if (keys.isEmpty())

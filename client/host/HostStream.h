@@ -23,8 +23,10 @@
 //             "Password" (gPwdString not "NONE"), else "SendKeys" (gSendKeys set), else "".
 //  "Password" chunk holds gPwdString: send gSessionPassword + CR, swallow the chunk, and go on to
 //             "SendKeys" (gSendKeys set), else "".
-//  "SendKeys" (gSendKeys set) swallow the chunk; send the translated keys one character per send
-//             and focus the terminal window unless they begin with "SY.DOS"; state "".
+//  "SendKeys" (gSendKeys set) a chunk that holds gLoginString (the host refused the log-on and
+//             asks again) ends the automation: state "", the chunk is shown, nothing is sent.
+//             Any other chunk is swallowed; send the translated keys one character per send and
+//             focus the terminal window unless they begin with "SY.DOS"; state "".
 //  "Capture"  strip every gCaptureStrip from the chunk and hand it to Capture.
 //  otherwise  Print while gHostPrinting, else Display.
 // A prompt split between two chunks is not recognised; an unmatched chunk in "Login" or
@@ -37,6 +39,7 @@
 #include <QLoggingCategory>
 #include <QString>
 #include <functional>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcHostStream)
 
@@ -68,7 +71,7 @@ public:
     bool FrameOpen() const { return m_frameOpen; }
     // Text of the frame being collected; after a message it keeps that message's text until the
     // next chunk that arrives with no frame open.
-    const QString &FrameBuffer() const { return m_buffer; }
+    QString FrameBuffer() const;
 
     // Forgets an open frame (a new connection starts clean).
     void Reset();
@@ -78,7 +81,7 @@ private:
     // whole: the chunk itself when chunk views all of it, so that plain text is passed on shared
     // rather than copied.
     QString feedOutsideFrame(QStringView chunk, QChar magic, const QString *whole);
-    QString feedInsideFrame(QStringView chunk, qsizetype from, QChar magic);
+    QString feedInsideFrame(QStringView chunk, qsizetype from, QChar magic, const QString *whole);
     QStringView skipLineEndAfterMessage(QStringView chunk);
     void publishState(qsizetype frameStart, qsizetype frameEnd);
 
@@ -97,5 +100,9 @@ private:
     // Where the line end after the last message stands: not pending, at the start of the next
     // text, or only its LF is still to come.
     enum class LineEnd { None, Pending, AfterCR } m_lineEnd = LineEnd::None;
-    QString m_buffer;
+    QString m_buffer; // the last message completed
+    // The open frame's text as it came, piece by piece (whole chunks shared, not copied), joined
+    // once when the frame closes: a long message costs time in proportion to its length.
+    std::vector<QString> m_pieces;
+    qsizetype m_piecesSize = 0;
 };

@@ -4,7 +4,7 @@
 namespace {
 
 enum : int { SB = 250, WILL = 251, WONT = 252, DO = 253, DONT = 254 };
-enum : int { Echo = 1, SuppressGoAhead = 3, TerminalType = 24, WindowSize = 31 };
+enum : int { Binary = 0, Echo = 1, SuppressGoAhead = 3, TerminalType = 24, WindowSize = 31 };
 
 const QString &TerminalTypeIs()
 {
@@ -31,7 +31,7 @@ std::vector<TelnetAnswer> TelnetOptionAnswers(int command, int option)
             return {{SB, option, WindowSize80x32()}};
         return {};
     case DO:
-        if (option == TerminalType)
+        if (option == TerminalType || option == Binary)
             return {{WILL, option, {}}};
         if (option == WindowSize)
             return {{WILL, option, {}}, {SB, option, WindowSize80x32()}};

@@ -22,12 +22,19 @@ const QString kLocalProgram = QStringLiteral("^[DOS]");
 
 enum class Scan { Normal, Foundup, Getascii };
 
-// The character that the digits of a caret code name, or none when they name no byte.
+// The character that the digits of a caret code name (leading zeros allowed, "^[0013]" is a
+// carriage return), or none when they name no byte.
 bool CodeOf(const QString &digits, QChar *out)
 {
-    if (digits.isEmpty() || digits.size() > 3)
+    if (digits.isEmpty())
         return false;
-    const int code = digits.toInt();
+    qsizetype first = 0;
+    while (first < digits.size() - 1 && digits.at(first) == QLatin1Char('0'))
+        ++first;
+    const QString significant = digits.mid(first);
+    if (significant.size() > 3)
+        return false;
+    const int code = significant.toInt();
     if (code > 255)
         return false;
     *out = QChar(code);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace profile {
 
@@ -44,6 +45,35 @@ bool isLatin1(const QString &s)
     return true;
 }
 
+QString fromUtf8(const QByteArray &bytes, bool *valid = nullptr)
+{
+    // A U+FEFF inside a value is a character of that value, not a mark to drop.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder(bytes);
+    if (valid)
+        *valid = !decoder.hasError();
+    return text;
+}
+
+bool isAscii(const QByteArray &bytes)
+{
+    for (const char c : bytes)
+        if (uchar(c) > 0x7F)
+            return false;
+    return true;
+}
+
+// Text that only UTF-8 explains: characters above ASCII, and every one of them valid UTF-8.
+bool readsAsUtf8(const QByteArray &bytes)
+{
+    if (isAscii(bytes))
+        return false;
+    bool valid = false;
+    fromUtf8(bytes, &valid);
+    return valid;
+}
+
 void setError(QString *error, const QString &text)
 {
     if (error)
@@ -73,11 +103,36 @@ ProfileDocument::ProfileDocument(const QByteArray &bytes)
         m_lines.append({bytes.mid(start, end - start), bytes.mid(end, nl + 1 - end)});
         start = nl + 1;
     }
+    m_utf8 = readsAsUtf8(bytes.mid(m_bom.size()));
+}
+
+QByteArray ProfileDocument::encode(const QString &text) const
+{
+    return m_utf8 ? text.toUtf8() : text.toLatin1();
+}
+
+QString ProfileDocument::decode(const QByteArray &bytes) const
+{
+    return m_utf8 ? fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
+void ProfileDocument::becomeUtf8IfItReadsAsUtf8()
+{
+    if (m_utf8)
+        return;
+    QByteArray text;
+    for (const Line &l : m_lines)
+        text += l.text + l.eol;
+    if (!readsAsUtf8(text))
+        return;
+    for (Line &l : m_lines)
+        l.text = QString::fromLatin1(l.text).toUtf8();
+    m_utf8 = true;
 }
 
 bool ProfileDocument::load(const QString &path, QString *error)
 {
-    m_lines.clear();
+    *this = ProfileDocument();
     QFile f(path);
     if (!f.exists())
         return true;
@@ -148,14 +203,14 @@ ProfileDocument::Parsed ProfileDocument::parse(const QByteArray &text)
 
 std::optional<QString> ProfileDocument::value(const QString &section, const QString &key) const
 {
-    const QByteArray s = section.toLatin1(), k = key.toLatin1();
+    const QByteArray s = encode(section), k = encode(key);
     bool inSection = false;
     for (const Line &l : m_lines) {
         const Parsed p = parse(l.text);
         if (p.kind == Kind::Section)
             inSection = sameName(p.name, s);
         else if (inSection && p.kind == Kind::Key && sameName(p.name, k))
-            return QString::fromLatin1(p.value);
+            return decode(p.value);
     }
     return std::nullopt;
 }
@@ -198,12 +253,12 @@ bool ProfileDocument::setValue(const QString &section, const QString &key, const
         setError(error, QStringLiteral("the value of %1 holds a line break").arg(key));
         return false;
     }
-    if (!isLatin1(value)) {
+    if (!m_utf8 && !isLatin1(value)) {
         setError(error, QStringLiteral("the value of %1 holds a character that cannot be stored").arg(key));
         return false;
     }
 
-    const QByteArray s = section.toLatin1(), k = key.toLatin1(), v = value.toLatin1();
+    const QByteArray s = encode(section), k = encode(key), v = encode(value);
     // A value that the reading rules would change (blanks at either end, a pair of enclosing
     // quotation marks) is stored in double quotation marks, so that it reads back as written.
     const QByteArray stored = readsAs(v) == v ? v : '"' + v + '"';
@@ -218,8 +273,10 @@ bool ProfileDocument::setValue(const QString &section, const QString &key, const
                 insertAt = i + 1;
         } else if (inSection && p.kind == Kind::Key) {
             if (sameName(p.name, k)) {
-                if (p.value != v)
+                if (p.value != v) {
                     m_lines[i].text = p.name + '=' + stored;
+                    becomeUtf8IfItReadsAsUtf8();
+                }
                 return true;
             }
             if (sectionsSeen == 1)
@@ -231,6 +288,7 @@ bool ProfileDocument::setValue(const QString &section, const QString &key, const
         insertAt = m_lines.size();
     }
     insertLine(insertAt, k + '=' + stored);
+    becomeUtf8IfItReadsAsUtf8();
     return true;
 }
 

@@ -9,14 +9,20 @@
 //    a value enclosed in a pair of double or of single quotation marks loses them;
 //  - lines end with LF or CRLF; a CR alone ends only the file's last line;
 //  - lines starting with ';' are comments; lines before the first section belong to none;
-//  - an absent key differs from a key with an empty value; the first matching key wins.
+//  - an absent key differs from a key with an empty value; the first matching key wins;
+//  - a file that holds characters above ASCII and is valid UTF-8 throughout (what a Linux editor
+//    writes) is UTF-8; any other file is 8-bit text, one character per byte (Latin-1).
 // Rules of writing:
 //  - an existing key is rewritten in place ("key=value", the key spelled as in the file); a line
 //    whose value already reads as the new one is left untouched;
 //  - a value with blanks at either end, or enclosed in a pair of quotation marks, is written in
 //    double quotation marks, so that it reads back unchanged;
 //  - a missing key goes after the last key of its section; a missing section goes at the end;
-//  - new lines end like the file's first line (CRLF for a new file).
+//  - new lines end like the file's first line (CRLF for a new file);
+//  - values are written in the file's own form: UTF-8 in a UTF-8 file, else one byte per
+//    character. Should an 8-bit file's only non-UTF-8 bytes be overwritten by a value whose bytes
+//    happen to read as UTF-8, the whole file is rewritten as UTF-8, so that every value still
+//    reads back as it was.
 
 #include <QByteArray>
 #include <QList>
@@ -44,7 +50,8 @@ public:
     std::optional<QString> value(const QString &section, const QString &key) const;
 
     // Sets the value. Refused (false, reason in *error) when a name is empty or malformed, or the
-    // value holds a line break (it would add keys) or a character above U+00FF (not storable).
+    // value holds a line break (it would add keys) or, in an 8-bit file, a character above
+    // U+00FF (not storable there).
     bool setValue(const QString &section, const QString &key, const QString &value,
                   QString *error = nullptr);
 
@@ -65,12 +72,16 @@ private:
     static Parsed parse(const QByteArray &text);
     static QByteArray readsAs(const QByteArray &stored);
     QByteArray newLineEnding() const;
+    QByteArray encode(const QString &text) const;
+    QString decode(const QByteArray &bytes) const;
+    void becomeUtf8IfItReadsAsUtf8();
     void insertLine(qsizetype at, const QByteArray &text);
 
     QList<Line> m_lines;
     // A UTF-8 byte-order mark in front of the first line (editors add one): not part of the
     // first section's name, written back as it was.
     QByteArray m_bom;
+    bool m_utf8 = false; // the file's text is UTF-8 (see the rules above), not one byte per character
 };
 
 // One value read from a file: the value, or def when the file, section or key is absent; at

@@ -566,6 +566,13 @@ void VT::afterFeed()
         }
         updateScrollBar();
     }
+    // A selection over text that the host erased (the screen cleared, the line erased) would
+    // highlight whatever comes there next; it goes with the text.
+    if (int64_t first = 0, last = 0; screen.takeErasedLines(&first, &last) && m_hasSelection &&
+                                     first <= m_selTo.line && last >= m_selFrom.line) {
+        m_hasSelection = false;
+        m_pendingUpdate += rect();
+    }
     if (screen.hasDamage()) {
         const std::vector<bool> rows = screen.takeDamage();
         for (int r = 0; r < int(rows.size()); ++r) {

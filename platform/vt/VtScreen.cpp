@@ -138,6 +138,7 @@ struct VtScreenCallbacks {
                     s->blank(r, c, c + 1);
         }
         s->markRows(rect.start_row, rect.end_row);
+        s->noteErased(rect.start_row, rect.end_row);
         return 1;
     }
 
@@ -421,6 +422,29 @@ void VtScreen::reset()
     vterm_state_reset(m_state, 1);
     m_damage.assign(size_t(m_rows), true);
     m_damaged = true;
+    noteErased(0, m_rows);
+}
+
+void VtScreen::noteErased(int fromRow, int toRow)
+{
+    fromRow = std::max(0, fromRow);
+    toRow = std::min(toRow, m_rows);
+    if (fromRow >= toRow)
+        return;
+    const int64_t first = int64_t(m_linesScrolled) + fromRow, last = int64_t(m_linesScrolled) + toRow - 1;
+    m_erasedFirst = m_erased ? std::min(m_erasedFirst, first) : first;
+    m_erasedLast = m_erased ? std::max(m_erasedLast, last) : last;
+    m_erased = true;
+}
+
+bool VtScreen::takeErasedLines(int64_t *first, int64_t *last)
+{
+    if (!m_erased)
+        return false;
+    *first = m_erasedFirst;
+    *last = m_erasedLast;
+    m_erased = false;
+    return true;
 }
 
 VtCell VtScreen::cell(int row, int col) const

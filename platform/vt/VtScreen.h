@@ -71,6 +71,10 @@ public:
     // Lines pushed into the scroll-back since creation (also counts lines the ring dropped).
     uint64_t linesScrolled() const { return m_linesScrolled; }
 
+    // The absolute lines (linesScrolled() + row) that an erase reached since the last call (a
+    // clear of the screen, a line erased, the reset): false when none did. Scrolling is no erase.
+    bool takeErasedLines(int64_t *first, int64_t *last);
+
     int bells() const { return m_bells; }
 
     // DECSCNM: the whole screen drawn dark on light.
@@ -116,6 +120,9 @@ private:
     CursorShape m_cursorShape = CursorShape::Block;
     ScrollbackRing m_scrollback;
     uint64_t m_linesScrolled = 0;
+    bool m_erased = false;
+    int64_t m_erasedFirst = 0, m_erasedLast = 0;
+    void noteErased(int fromRow, int toRow); // rows [fromRow, toRow)
     int m_bells = 0;
     bool m_reverseScreen = false;
 };

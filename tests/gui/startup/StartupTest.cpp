@@ -14,7 +14,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -374,6 +377,18 @@ TEST_F(Startup, OpenDialog)
     gSettingsFile = QStringLiteral("/earlier.inf");
     OpenSession(); // cancelled again: the earlier file is forgotten
     EXPECT_TRUE(gSettingsFile.isEmpty());
+
+    // The dialog keeps the last name chosen in it, also after a cancel.
+    const QString chosen = writeSession(inHome("chosen.inf"), "[TELNET]\nHostName=alpha\n");
+    ui.fileAnswers = {chosen};
+    OpenSession();
+    EXPECT_EQ(gSettingsFile, chosen);
+    for (int i = 0; i < 2; ++i) {
+        ui.fileRequests.clear();
+        OpenSession(); // cancelled
+        ASSERT_EQ(ui.fileRequests.size(), 1u);
+        EXPECT_EQ(ui.fileRequests[0].fileName, chosen);
+    }
 }
 
 TEST_F(Startup, UnusableSettingsAreNamedOnce)
@@ -457,6 +472,48 @@ TEST_F(Startup, SavingSettings)
     ui.fileAnswers = {other};
     SaveSettings();
     EXPECT_TRUE(readFile(other).contains("HostName=beta"));
+}
+
+// Started where there is no display, the program says so in one line and fails; it neither
+// aborts nor points at a reinstall.
+// The host's long unexpected message ("REGULAR DATA") in the program's own message box: the box
+// stays on the screen, so that its OK can be pressed, and the text scrolls.
+TEST(MessageBoxOnTheScreen, ATextTallerThanTheScreenScrollsAndOkStaysReachable)
+{
+    QString text;
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("line %1 of a long host message\n").arg(i);
+    QRect box, screen;
+    bool scrolls = false;
+    onModal([&](QWidget *w) {
+        box = w->frameGeometry();
+        screen = w->screen()->availableGeometry();
+        scrolls = w->findChild<QScrollArea *>() != nullptr;
+        auto *ok = w->findChild<QPushButton *>();
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+        ok->click();
+    });
+    services::MsgBox(text, services::MsgButtons::Ok, services::MsgIcon::Critical,
+                     QStringLiteral("REGULAR DATA"));
+    EXPECT_LE(box.height(), screen.height());
+    EXPECT_TRUE(scrolls);
+}
+
+TEST(StartupWithoutDisplay, SaysSoInOneLineAndExitsWithAFailure)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(testsupport::binDir() + QStringLiteral("/Dravick"), {});
+    ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError()).trimmed();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_NE(program.exitCode(), 0);
+    EXPECT_EQ(err, "Dravick: no display found (DISPLAY is not set): start the program on a desktop");
 }
 
 TEST(InstanceRegistryTest, SeesLiveInstancesOnly)

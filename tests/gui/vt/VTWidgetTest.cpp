@@ -227,6 +227,49 @@ TEST_F(VTWidget, SelectionPositionsCountInGetText)
     EXPECT_EQ(vt.SelStart(), 2 * 82 + 5 + 1);
 }
 
+// Text the host erases takes its selection with it: the highlight must not stay over what is
+// written there next. Output elsewhere leaves the selection alone.
+TEST_F(VTWidget, ErasingTheSelectedTextEndsTheSelection)
+{
+    const QSize cell = vt.cellSize();
+    auto at = [&](int col, int r) {
+        return QPoint(col * cell.width() + 1, r * cell.height() + cell.height() / 2);
+    };
+    auto select = [&] {
+        QTest::mousePress(&vt, Qt::LeftButton, {}, at(1, 1));
+        QMouseEvent move(QEvent::MouseMove, at(4, 1), vt.mapToGlobal(at(4, 1)), Qt::NoButton, Qt::LeftButton,
+                         {});
+        QApplication::sendEvent(&vt, &move);
+        QTest::mouseRelease(&vt, Qt::LeftButton, {}, at(4, 1));
+        ASSERT_EQ(vt.SelLength(), 4);
+    };
+    struct Row
+    {
+        const char *name;
+        const char *host;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"screen cleared (ED 2)", "\x1b[2J", false},
+        {"clear as a vt220 shell does it (home, ED 0)", "\x1b[H\x1b[J", false},
+        {"the selected line erased", "\x1b[2;1H\x1b[2K", false},
+        {"reset",
+         "\x1b"
+         "c",
+         false},
+        {"another line erased", "\x1b[5;1H\x1b[2K", true},
+        {"text written below", "\x1b[6;1Hmore", true},
+    };
+    for (const Row &r : rows) {
+        vt.Display(L1("\x1b[2J\x1b[H\r\nselected text\r\n"));
+        vt.flushInput();
+        select();
+        vt.Display(L1(r.host));
+        vt.flushInput();
+        EXPECT_EQ(vt.SelLength(), r.kept ? 4 : 0) << r.name;
+    }
+}
+
 TEST_F(VTWidget, PropertiesReadBackAndClamp)
 {
     vt.setTermType(QStringLiteral("3"));

@@ -10,6 +10,7 @@
 #include "Printing.h"
 #include "ProgramDirectory.h"
 #include "SessionStart.h"
+#include "TelnetControl.h"
 #include "TestSupport.h"
 #include "UiServices.h"
 #include "VT.h"
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -105,6 +108,24 @@ protected:
         }
     }
 
+    // Starts the simulator with no scenario (its own log-on, refusals included) and returns the
+    // path of a session file for it named name, holding the given lines after [TELNET]'s host and
+    // port; the file is not opened.
+    QString startPlain(const QString &name, const QByteArray &lines)
+    {
+        const QString data =
+            QDir(testsupport::sourceDir()).filePath(QStringLiteral("tests/integration/channel/data"));
+        sim = std::make_unique<HostSim>(QStringList{QStringLiteral("--data"), data});
+        QString error;
+        EXPECT_TRUE(sim->start(&error)) << error.toStdString();
+        QDir().mkpath(ProgramDirectory());
+        const QString path = ProgramDirectory() + QLatin1Char('/') + name;
+        EXPECT_TRUE(testsupport::writePrivateFile(
+            path,
+            "[TELNET]\r\nHostName=127.0.0.1\r\nPort=" + QByteArray::number(sim->port()) + "\r\n" + lines));
+        return path;
+    }
+
     // The scenario ran to its end without a failed step.
     ::testing::AssertionResult scenarioPassed() const
     {
@@ -170,6 +191,96 @@ TEST_F(ChannelAgainstHostSim, LogsOnAndSendsTheLogOnKeysAfterThePassword)
         EXPECT_FALSE(screen().contains(QLatin1String(hidden))) << hidden;
     EXPECT_EQ(clientDataAfter(sim->transcript(), QStringLiteral("login: ")), "alice<13>secret<13>LIST CUSTOMERS<13>");
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The host refuses the log-on and asks again: the user sees the refusal and the prompt, and the
+// log-on keys are not typed as the next user name.
+TEST_F(ChannelAgainstHostSim, RefusedLogOnIsShownAndTheLogOnKeysAreNotSent)
+{
+    const QString path = startPlain(QStringLiteral("refused.inf"),
+                                    "QuickExit=0\r\n[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\n"
+                                    "UserId=alice\r\nPwd=wrong\r\nSendKeys=MAIN^[13]\r\n");
+    ASSERT_FALSE(HasFailure());
+    Main(QStringLiteral("refused.inf"));
+    ASSERT_TRUE(frmTelnet::isLoaded());
+    ASSERT_TRUE(waitUntil([] { return screen().contains(QStringLiteral("Login incorrect")); }, kStepMs))
+        << screen().toStdString() << sim->transcript().toStdString();
+    EXPECT_TRUE(screen().contains(QStringLiteral("login:"))) << screen().toStdString();
+    EXPECT_TRUE(gRequestState.isEmpty());
+
+    // The user answers the prompt; once that has reached the host, everything sent before it has.
+    frmTelnet::instance().TELNET1->Send(QStringLiteral("alice\r"));
+    ASSERT_TRUE(waitUntil([] { return screen().contains(QStringLiteral("Password:")); }, kStepMs))
+        << screen().toStdString();
+    EXPECT_EQ(clientDataAfter(sim->transcript(), QStringLiteral("refused")), "alice<13>");
+    QFile::remove(path);
+}
+
+// Save Settings As writes a file that works on its own: started from it, the client reaches the
+// same host on the same port and logs on with the same user, password and log-on keys.
+TEST_F(ChannelAgainstHostSim, SaveSettingsAsGivesAFileThatReachesTheSameHostAndLogsOn)
+{
+    const QString original =
+        startPlain(QStringLiteral("original.inf"),
+                   "; the port and log-on of the plant\r\nMagic=127\r\nQuickExit=0\r\n"
+                   "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=alice\r\n"
+                   "Pwd=secret\r\nSendKeys=WHO^[13]\r\n[EXPORT]\r\nType=2\r\n");
+    ASSERT_FALSE(HasFailure());
+    const QString saved = ProgramDirectory() + QStringLiteral("/saved as.inf");
+    QFile::remove(saved);
+    auto loggedOnWithKeys = [&](int session, qsizetype from) {
+        return waitUntil(
+            [&] {
+                return sim->transcript().contains(QStringLiteral("S%1 login alice accepted").arg(session)) &&
+                       sim->clientDataSince(from, session).endsWith(QStringLiteral("WHO<13>"));
+            },
+            kStepMs);
+    };
+    Main(QStringLiteral("original.inf"));
+    ASSERT_TRUE(loggedOnWithKeys(1, 0)) << sim->transcript().toStdString();
+
+    ui.fileAnswers = {saved};
+    frmTelnet::instance().mnuSSaveAs->trigger();
+    EXPECT_EQ(gSettingsFile, saved);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('\n')).toStdString();
+    // The copy keeps what only the user wrote, and, holding the password, is its owner's only.
+    const QByteArray copy = testsupport::readFile(saved);
+    for (const char *kept : {"; the port and log-on of the plant", "UserId=alice", "Pwd=secret",
+                             "SendKeys=WHO^[13]", "Magic=127", "[EXPORT]"})
+        EXPECT_TRUE(copy.contains(kept)) << kept << "\n" << copy.toStdString();
+    ASSERT_TRUE(copy.contains("Port=" + QByteArray::number(sim->port()))) << copy.toStdString();
+    EXPECT_EQ(QFileInfo(saved).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+
+    // A new start from the saved file alone.
+    frmTelnet::unloadNow();
+    mdiMain::unload();
+    ResetGlobals();
+    const qsizetype before = sim->transcript().size();
+    Main(QStringLiteral("saved as.inf"));
+    ASSERT_TRUE(frmTelnet::isLoaded());
+    EXPECT_TRUE(loggedOnWithKeys(2, before)) << sim->transcript().toStdString();
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('\n')).toStdString();
+    QFile::remove(original);
+    QFile::remove(saved);
+}
+
+// The user ends the session from the client (Session > Exit): the main window's caption no
+// longer names the host.
+TEST_F(ChannelAgainstHostSim, ClosingTheConnectionFromTheClientShowsNotConnected)
+{
+    const QString path =
+        startPlain(QStringLiteral("leave.inf"),
+                   "QuickExit=0\r\n[MAINFORM]\r\nCaption=Plant\r\n[LOGIN]\r\n"
+                   "LoginString=login:\r\nPwdString=Password:\r\nUserId=alice\r\nPwd=secret\r\n");
+    ASSERT_FALSE(HasFailure());
+    Main(QStringLiteral("leave.inf"));
+    ASSERT_TRUE(sim->waitForTranscript(QStringLiteral("S1 login alice accepted"), kStepMs))
+        << sim->transcript().toStdString();
+    EXPECT_EQ(mdiMain::instance().windowTitle(), "Plant - 127.0.0.1");
+    frmTelnet::instance().mnuCExit->trigger();
+    ASSERT_TRUE(waitUntil([] { return !frmTelnet::isLoaded(); }, kStepMs));
+    EXPECT_EQ(mdiMain::instance().windowTitle(), "Plant - Not Connected");
+    QFile::remove(path);
 }
 
 TEST_F(ChannelAgainstHostSim, MessageBoxIsAnsweredOnlyOnceItIsClosed)
@@ -241,6 +352,68 @@ TEST_F(ChannelAgainstHostSim, WholeReportInOneWriteReachesTheReportFile)
     EXPECT_FALSE(s.contains(QStringLiteral("LINE")));
     EXPECT_TRUE(gRequestState.isEmpty());
     EXPECT_TRUE(terminalReleased());
+}
+
+// Two clients run from one program directory and capture at the same time: each keeps its own
+// report file, so the second one's capture neither deletes the first one's report in progress
+// nor mixes its lines into it.
+TEST_F(ChannelAgainstHostSim, TwoClientsCapturingAtOnceEachKeepTheirOwnReport)
+{
+    // This client starts first: its capture is open when the second one captures.
+    start("start login\n"
+          "send \"\\x7f~CAPTURE-ON~{FS}{FS}{FS}\\x7f\\r\\nFIRST CLIENT BEGIN\\r\\n\"\n"
+          "expect line \"go\" within 60s\n"
+          "send \"FIRST CLIENT END\\r\\n\\x7f~CAPTURE-OFF~\\x7f\\r\\nafter\\r\\n\"\n");
+    const QString first = gReportFile;
+    ASSERT_TRUE(
+        waitUntil([&] { return testsupport::readFile(first).contains("FIRST CLIENT BEGIN"); }, kStepMs));
+
+    // The second client: the program itself, from the same program directory, logs on and runs a
+    // host program that captures a report of its own.
+    const QString secondInf = ProgramDirectory() + QStringLiteral("/second.inf");
+    ASSERT_TRUE(testsupport::writePrivateFile(
+        secondInf,
+        "[TELNET]\r\nHostName=127.0.0.1\r\nPort=" + QByteArray::number(sim->port()) +
+            "\r\nMagic=127\r\nQuickExit=0\r\n"
+            "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=alice\r\nPwd=secret\r\n"
+            "SendKeys=SECOND.REPORT^[13]\r\n"));
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELTRANE_HOME"), ProgramDirectory());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(testsupport::binDir() + QStringLiteral("/Dravick"), {QStringLiteral("second.inf")});
+    ASSERT_TRUE(second.waitForStarted(kStepMs)) << second.errorString().toStdString();
+    auto stopSecond = qScopeGuard([&] {
+        second.terminate();
+        if (!second.waitForFinished(kStepMs))
+            second.kill();
+        second.waitForFinished(kStepMs);
+    });
+
+    // Its report lands in a file of its own, whichever it is.
+    const QDir dir(ProgramDirectory());
+    QString secondReport;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QString &name : dir.entryList({QStringLiteral("TEMPRPT*.TXT")}, QDir::Files))
+                if (testsupport::readFile(dir.filePath(name)).contains("SECOND CLIENT ONLY"))
+                    secondReport = dir.filePath(name);
+            return !secondReport.isEmpty();
+        },
+        3 * kStepMs))
+        << sim->transcript().toStdString();
+
+    frmTelnet::instance().TELNET1->Send(QStringLiteral("go\r"));
+    ASSERT_TRUE(scenarioPassed());
+    ASSERT_TRUE(waitUntil([] { return screen().contains(QStringLiteral("after")); }, kStepMs))
+        << screen().toStdString();
+    EXPECT_EQ(testsupport::readFile(first).toStdString(), "FIRST CLIENT BEGIN\r\nFIRST CLIENT END\r\n");
+    EXPECT_EQ(QFileInfo(first).fileName(), "TEMPRPT.TXT"); // the first instance keeps the usual name
+    EXPECT_NE(QFileInfo(secondReport).absoluteFilePath(), QFileInfo(first).absoluteFilePath());
+    EXPECT_EQ(testsupport::readFile(secondReport).toStdString(), "SECOND CLIENT ONLY\r\n");
+    QFile::remove(secondInf);
 }
 
 TEST_F(ChannelAgainstHostSim, HostPrintingGoesToThePrinterOrToTheScreenWithOneMessage)

@@ -13,8 +13,13 @@
 #include "frmTelnet.h"
 #include "mdiMain.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::RealTelnetd;
@@ -42,6 +47,47 @@ std::string Dump(const QString &password)
     if (!password.isEmpty())
         t.replace(password, QStringLiteral("<password>"));
     return "\n--- screen ---\n" + t.toStdString() + "\n--- end ---";
+}
+
+// Gives the account a new password, handed to chpasswd as the bytes themselves (Latin-1), on its
+// standard input only.
+bool SetPassword(const QString &user, const QByteArray &password)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/sbin/chpasswd"), {});
+    if (!p.waitForStarted(kStepTimeoutMs))
+        return false;
+    p.write(user.toLatin1() + ':' + password + '\n');
+    p.closeWriteChannel();
+    return p.waitForFinished(kStepTimeoutMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Starts the client from a session file (only its owner can read it, so that its password is
+// used) that logs on to the peer as user with password, and waits for the shell's prompt.
+// The file is written in Latin-1, one byte per character, as the client writes its own.
+void StartLoggedOn(const RealTelnetd &peer, const QString &path, const QString &password)
+{
+    QDir().mkpath(ProgramDirectory());
+    const QByteArray session = "[TELNET]\r\nHostName=" + peer.host().toLatin1() +
+                               "\r\nPort=" + QByteArray::number(peer.port()) +
+                               "\r\nRows=32\r\nQuickExit=0\r\n"
+                               "[MAINFORM]\r\nCaption=Real\r\n"
+                               "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=" +
+                               peer.user().toLatin1() + "\r\nPwd=" + password.toLatin1() + "\r\n";
+    ASSERT_TRUE(testsupport::writePrivateFile(path, session));
+    Main(QFileInfo(path).fileName());
+    ASSERT_TRUE(frmTelnet::isLoaded());
+    ASSERT_TRUE(waitUntil([] { return Screen().contains(QStringLiteral("$ ")); }, kStepTimeoutMs))
+        << "no shell prompt after log-on" << Dump(password);
+}
+
+// The 8-bit bytes that the shell took in, as od prints them (two hex digits each).
+QString Hex(const QByteArray &bytes)
+{
+    QString s;
+    for (const char c : bytes)
+        s += QStringLiteral(" %1").arg(uchar(c), 2, 16, QLatin1Char('0'));
+    return s;
 }
 
 } // namespace
@@ -105,4 +151,70 @@ TEST(RealTelnetdSession, TheClientLogsOnAndTheShellSeesVt220At80By32)
     SetProgramEnd({});
     QFile::remove(path);
     ResetGlobals();
+}
+
+// A Unix telnetd strips the 8th bit of what the client sends unless the client agreed to binary
+// input: a password with a Latin-1 letter could not log on ("é" arrived as "i"), and letters
+// typed or pasted arrived as other ASCII characters ("ü" as "|").
+class RealTelnetdLatinOne : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!peer.start()) {
+            if (peer.status() == RealTelnetd::Status::NotRoot)
+                GTEST_SKIP() << peer.reason().toStdString();
+            FAIL() << peer.reason().toStdString();
+        }
+        ResetGlobals();
+        SetProgramEnd([] {});
+    }
+    void TearDown() override
+    {
+        if (frmTelnet::isLoaded() && frmTelnet::instance().TELNET1->State() == TelnetControl::Connected) {
+            frmTelnet::instance().TELNET1->Send(QStringLiteral("exit\r"));
+            EXPECT_TRUE(waitUntil([] { return !frmTelnet::isLoaded(); }, kStepTimeoutMs));
+        }
+        mdiMain::unload();
+        SetProgramEnd({});
+        QFile::remove(path);
+        ResetGlobals();
+    }
+
+    RealTelnetd peer;
+    services::ScriptedUi ui;
+    services::ScopedUi scopedUi{&ui};
+    const QString path = ProgramDirectory() + QStringLiteral("/latin.inf");
+};
+
+TEST_F(RealTelnetdLatinOne, APasswordWithLatinOneLettersLogsOn)
+{
+    const QString password = peer.password() + QStringLiteral("\u00e9\u00fc");
+    ASSERT_TRUE(SetPassword(peer.user(), password.toLatin1())) << "chpasswd failed";
+    StartLoggedOn(peer, path, password);
+}
+
+TEST_F(RealTelnetdLatinOne, LettersTypedAndPastedReachTheShellAsTheyWere)
+{
+    const QString password = peer.password();
+    StartLoggedOn(peer, path, password);
+    if (HasFatalFailure())
+        return;
+
+    // The shell prints in hex what reaches its input: a typed line, then end of input.
+    frmTelnet::instance().TELNET1->Send(QStringLiteral("clear; od -An -tx1\r"));
+    VT *vt = frmTelnet::instance().VT2201;
+    for (const QChar c : QStringLiteral("\u00e9 \u00fc")) // as the keyboard gives them
+        QTest::sendKeyEvent(QTest::Click, vt, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("M\u00fcller \u00c0\u00ff"));
+    frmTelnet::instance().PasteClipboard();
+    QTest::keyClick(vt, Qt::Key_Return);
+    frmTelnet::instance().TELNET1->Send(QStringLiteral("\x04"));
+
+    // ÿ is Telnet's IAC: sent doubled, it arrives once.
+    const QString expected = Hex(QByteArray("\xe9 \xfc"
+                                            "M\xfcller \xc0\xff\n"))
+                                 .simplified();
+    EXPECT_TRUE(waitUntil([&] { return Screen().simplified().contains(expected); }, kStepTimeoutMs))
+        << "expected" << expected.toStdString() << Dump(password);
 }

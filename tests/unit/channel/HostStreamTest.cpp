@@ -122,6 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"send:USER1{CR}", "send:secret{CR}", "send:M", "send:E", "send:N", "send:U", "send:{CR}",
                   "focusTerminal"},
                  ""},
+        // A host that refuses the log-on asks again: that is shown, and the keys are not typed as
+        // the next user name.
+        SplitRow{"RefusedLogonShownAndNoKeysSent",
+                 [] { gRequestState = "Login"; gSendKeys = "MENU^[13]"; },
+                 {"login:", "Password:", "{CR}{LF}Login incorrect{CR}{LF}login: ", "x"},
+                 {"send:USER1{CR}", "send:secret{CR}", "display:{CR}{LF}Login incorrect{CR}{LF}login: ",
+                  "display:x"},
+                 ""},
         SplitRow{"FocusMarkerKeepsFocus", [] { gRequestState = "SendKeys"; gSendKeys = "SY.DOS"; }, {"x"},
                  {"send:S", "send:Y", "send:.", "send:D", "send:O", "send:S"}, ""},
         SplitRow{"KeysTranslatingToNothingDropTheChunk",

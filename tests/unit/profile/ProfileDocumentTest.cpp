@@ -146,6 +146,50 @@ TEST(ProfileWrite, PlacesEachWrite)
     }
 }
 
+// A file that a Linux editor wrote is UTF-8: its text is read as such and a write keeps the
+// form; a file with any byte that is not UTF-8 stays one byte per character.
+TEST(ProfileEncoding, Utf8FilesReadAsUtf8AndStayUtf8)
+{
+    const QString cafe = QStringLiteral("Caf\u00e9");
+    struct Row
+    {
+        const char *name;
+        QByteArray before;
+        QString read;     // [S] k as read
+        QString write;    // then written to [S] w
+        QByteArray after; // the file after the write
+    };
+    const Row rows[] = {
+        {"UTF-8", "[S]\nk=Caf\xC3\xA9\n", cafe, QStringLiteral("M\u00fcller"),
+         "[S]\nk=Caf\xC3\xA9\nw=M\xC3\xBCller\n"},
+        {"UTF-8 with a mark in front", "\xEF\xBB\xBF[S]\nk=Caf\xC3\xA9\n", cafe, QStringLiteral("\u20ac"),
+         "\xEF\xBB\xBF[S]\nk=Caf\xC3\xA9\nw=\xE2\x82\xAC\n"},
+        {"Latin-1", "[S]\nk=Caf\xE9\n", cafe, QStringLiteral("M\u00fcller"), "[S]\nk=Caf\xE9\nw=M\xFCller\n"},
+        {"UTF-8 beside a Latin-1 byte is Latin-1", "[S]\nk=Caf\xC3\xA9\nx=\xE9\n",
+         QStringLiteral("Caf\u00c3\u00a9"), QStringLiteral("\u00fc"), "[S]\nk=Caf\xC3\xA9\nx=\xE9\nw=\xFC\n"},
+        {"ASCII stays one byte per character", "[S]\nk=Cafe\n", QStringLiteral("Cafe"),
+         QStringLiteral("\u00e9"), "[S]\nk=Cafe\nw=\xE9\n"},
+        // The write takes away the one byte that was not UTF-8, and what is left reads as UTF-8:
+        // the file turns UTF-8 as a whole, so that every value still reads as before.
+        {"an 8-bit file that would read as UTF-8 becomes UTF-8", "[S]\nk=\xC3\xA9\nw=\xE9\n",
+         QStringLiteral("\u00c3\u00a9"), QStringLiteral("x"), "[S]\nk=\xC3\x83\xC2\xA9\nw=x\n"},
+    };
+    for (const Row &r : rows) {
+        ProfileDocument doc(r.before);
+        EXPECT_EQ(doc.value("S", "k"), r.read) << r.name;
+        EXPECT_EQ(doc.toBytes(), r.before) << r.name;
+        QString error;
+        EXPECT_TRUE(doc.setValue("S", "w", r.write, &error)) << r.name << ": " << error.toStdString();
+        EXPECT_EQ(doc.toBytes(), r.after) << r.name;
+        const ProfileDocument reread(doc.toBytes());
+        EXPECT_EQ(reread.value("S", "k"), r.read) << r.name;
+        EXPECT_EQ(reread.value("S", "w"), r.write) << r.name;
+    }
+    // Only a UTF-8 file can hold a character above U+00FF.
+    ProfileDocument latin("[S]\nk=\xE9\n");
+    EXPECT_FALSE(latin.setValue("S", "k", QStringLiteral("\u20ac")));
+}
+
 TEST(ProfileRead, BareCrAtTheEndOfTheFileEndsTheLine)
 {
     for (const QByteArray &bytes : {QByteArray("[S]\r\nk=value\r"), QByteArray("[S]\nk=value\r"),

@@ -50,8 +50,12 @@ TEST(TranslateCharCodes, EveryFormOfTheNotation)
         // Codes that name no byte stay literally (the original failed at run time).
         {"^[256]", C("^[256]")},
         {"^[999]A", C("^[999]A")},
-        {"^[0013]", C("^[0013]")},
         {"^[1000]", C("^[1000]")},
+        {"^[0256]", C("^[0256]")},
+        // Leading zeros are allowed, however many.
+        {"^[0013]", C("{CR}")},
+        {"^[000000000000000000027]", C("{ESC}")},
+        {"^[00]", QString(QChar(0))},
         {"^[65]^[256]^[66]", C("A^[256]B")},
     };
     for (const TranslateRow &r : rows)

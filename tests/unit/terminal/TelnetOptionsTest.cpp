@@ -43,7 +43,8 @@ TEST(TelnetOptionAnswers, Table)
         // The size follows the WILL unasked.
         {"DO window size", DO, 31, {{WILL, 31, {}}, {SB, 31, size}}},
         {"DO echo", DO, 1, {{WONT, 1, {}}}},
-        {"DO binary", DO, 0, {{WONT, 0, {}}}},
+        // Binary input: without it a Unix telnetd strips the 8th bit of every byte typed.
+        {"DO binary", DO, 0, {{WILL, 0, {}}}},
         {"DO suppress go-ahead", DO, 3, {{WONT, 3, {}}}},
         {"DO compression", DO, 86, {{WONT, 86, {}}}},
         {"DONT terminal type", DONT, 24, {{WONT, 24, {}}}},
