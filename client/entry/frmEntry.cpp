@@ -99,6 +99,7 @@ public:
         return m_host.ReadRecord(file, key);
     }
     bool ReadAnswered() const override { return m_host.ReadAnswered(); }
+    QString UnshownFailure() const override { return m_host.UnshownFailure(); }
     bool WriteRecord(const QString &file, const QString &key, const QString &record,
                      const QString &lockFile) override
     {

@@ -62,7 +62,7 @@ protected:
         frmSubMenu &menu = frmSubMenu::instance();
         QListWidget *list = menu.lstOptions[0];
         list->setFocus();
-        list->setCurrentRow(0); // Field kinds
+        list->setCurrentRow(optionRow());
         QTest::keyClick(list, Qt::Key_Return);
         w = waitForEntryWindow();
         ASSERT_TRUE(w);
@@ -72,6 +72,8 @@ protected:
         DemoSession::TearDown();
         services::setUi(nullptr);
     }
+    // The option of the host's menu: 0 the field-kinds screen, 1 the guarded screen.
+    virtual int optionRow() const { return 0; }
 
     void focus(QWidget *field)
     {
@@ -295,4 +297,67 @@ TEST_F(FieldKinds, TheTypingFilterLooksAtTheKeystrokeAndRefusesItWhole)
     QTest::keyClick(w->txtEntry[8], Qt::Key_End);
     QTest::keyClicks(w->txtEntry[8], QStringLiteral("XY"));
     EXPECT_EQ(w->txtEntry[8]->text(), "LONG") << "four characters, and no more typed";
+}
+
+namespace {
+
+// A screen whose case program refuses every save and every delete it is asked about, with a
+// record so long that its record hooks cannot be sent (the screen record and the original record
+// travel together, over the request limit).
+class GuardedScreen : public FieldKinds
+{
+protected:
+    int optionRow() const override { return 1; }
+
+    void open(const QString &key)
+    {
+        typeInto(w->txtEntry[2], key);
+        QTest::keyClick(w->txtEntry[2], Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return w->cmdSave->isEnabled(); }, kStepMs)) << requestsText(0);
+    }
+    // Runs a record command by its button and waits until it has ended.
+    void run(QPushButton *button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !w->commands().Running(); }, kStepMs));
+    }
+};
+
+} // namespace
+
+TEST_F(GuardedScreen, ARecordHookTheHostNeverSawLetsNoWriteOrDeleteThrough)
+{
+    const QStringList longRecord = storedRecord(QStringLiteral("GUARDED"), QStringLiteral("LONG"));
+    ASSERT_EQ(longRecord.size(), 2);
+
+    // The rules refuse what they are asked about.
+    open(QStringLiteral("SHORT"));
+    qsizetype from = mark();
+    run(w->cmdSave);
+    run(w->cmdDelete);
+    EXPECT_TRUE(w->cmdSave->isEnabled()) << "the record stays open";
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+    EXPECT_EQ(recordRequestsSince(from, QStringLiteral("GUARDED")), "");
+    run(w->cmdCancel);
+
+    // Too long for every record hook: the after-read hook is refused by the length limit, and a
+    // save or delete that its hook could not ask about stops, with the record open and the user told.
+    ASSERT_TRUE(waitUntil([&] { return w->cmdOK->isEnabled(); }, kStepMs));
+    ui.boxes.clear();
+    open(QStringLiteral("LONG"));
+    EXPECT_EQ(ui.boxTexts(), QStringList{"need to handle input > 4096"}) << "the after-read hook";
+    ui.boxes.clear();
+    from = mark();
+    focus(w->txtEntry[3]);
+    QTest::keyClick(w->txtEntry[3], Qt::Key_End);
+    QTest::keyClicks(w->txtEntry[3], QStringLiteral("]NEW"));
+    run(w->cmdSave);
+    EXPECT_EQ(ui.boxTexts(), (QStringList{"need to handle input > 4096", "The record was not saved."}));
+    ui.boxes.clear();
+    run(w->cmdDelete);
+    EXPECT_EQ(ui.boxTexts(), (QStringList{"need to handle input > 4096", "The record was not deleted."}));
+    EXPECT_TRUE(w->cmdSave->isEnabled()) << "the record stays open";
+    EXPECT_TRUE(w->txtEntry[3]->text().endsWith(kSep + "NEW")) << "with the user's edit";
+    EXPECT_EQ(recordRequestsSince(from, QStringLiteral("GUARDED")), "");
+    EXPECT_EQ(storedRecord(QStringLiteral("GUARDED"), QStringLiteral("LONG")), longRecord);
 }
