@@ -249,8 +249,12 @@ void EntryFieldEngine::ShowFieldValue(const QString &value, int field)
 void EntryFieldEngine::showValue(const QString &value, int field, const QString &standsFor)
 {
     const FieldDef def = FieldDef::Of(gFieldDefs, field);
-    if (def.IsEmpty() || def.NeverShown() || m_showChain.contains(field))
+    if (def.IsEmpty() || m_showChain.contains(field))
         return;
+    if (def.NeverShown()) {
+        keepUnshown(field, standsFor);
+        return;
+    }
     const QString shown = def.Conversion().isEmpty() ? value : OconvValue(value, def.Conversion());
     if (FieldEntry(field) == 0)
         return;
@@ -273,6 +277,12 @@ void EntryFieldEngine::showValue(const QString &value, int field, const QString 
     m_showChain.removeLast();
 }
 
+void EntryFieldEngine::keepUnshown(int field, const QString &value)
+{
+    if (FieldEntry(field) != 0)
+        m_shown.insert(field, {m_view.ControlText(field, FieldKind(field)), value});
+}
+
 void EntryFieldEngine::ClearScreen()
 {
     for (int i = kFirstFieldNumber; i <= kLastFieldNumber; ++i) {
@@ -283,6 +293,12 @@ void EntryFieldEngine::ClearScreen()
         const auto attribute = HostNumber(code);
         if ((attribute && *attribute >= 1) || (code.isEmpty() && i >= 7))
             ShowFieldValue(QString(), i);
+    }
+    // What a hidden field stood for belonged to the record left behind.
+    for (int i = kFirstFieldNumber; i <= kLastFieldNumber; ++i) {
+        const FieldDef def = FieldDef::Of(gFieldDefs, i);
+        if (def.NeverShown() || def.SkippedByScreen())
+            m_shown.remove(i);
     }
     gScreenRecord.clear();
     gOriginalRecord.clear();
@@ -394,9 +410,13 @@ void EntryFieldEngine::ShowRecord()
     const bool newRecord = gNewRecord == QLatin1String("Y");
     for (int i = kFirstFieldNumber; i <= kLastFieldNumber; ++i) {
         const FieldDef def = FieldDef::Of(gFieldDefs, i);
-        if (def.IsEmpty() || def.SkippedByScreen() || def.AccessCode() == QLatin1String("5"))
+        if (def.IsEmpty() || def.AccessCode() == QLatin1String("5"))
             continue;
         const QString stored = Attr(gScreenRecord, i);
+        if (def.SkippedByScreen()) {
+            keepUnshown(i, stored);
+            continue;
+        }
         QString value = stored;
         if (runFieldHook(i, QStringLiteral("bo_"), int(FieldDef::Hook::BeforeOutput), value))
             value = gCaseValue;

@@ -5,8 +5,8 @@
 // outside them, every value of an attribute, every value cut to a length, a part of a longer
 // value, amounts with commas and dollars, dates in a date field and in a text field, an amount in
 // a text field, a translated code, a value shown through a before-output hook, upper case,
-// right-justified, a piece by a delimiter, columns of a value, one value of several, and a whole
-// attribute of several values.
+// right-justified, a piece by a delimiter, columns of a value, one value of several, a whole
+// attribute of several values, and two fields the user never sees (column 99, row 99).
 #include "DemoSession.h"
 #include "UiServices.h"
 
@@ -44,7 +44,9 @@ QStringList StoredK1()
             "ABCDEFGH",
             "V1" + vm + "V2" + vm + "V3",
             "W1" + vm + "W2",
-            "Not on the screen"};
+            "Not on the screen",
+            "Column ninety-nine",
+            "Row ninety-nine"};
 }
 
 // A value mark as the fields show it.
@@ -139,6 +141,8 @@ TEST_F(FieldKinds, ARecordSavedWithoutAnEditIsWrittenBackAsRead)
     EXPECT_EQ(w->txtEntry[20]->text(), "DE");
     EXPECT_EQ(w->txtEntry[21]->text(), "V2");
     EXPECT_EQ(w->txtEntry[22]->text(), "W1" + kSep + "W2");
+    EXPECT_EQ(w->txtEntry[23]->text(), "") << "column 99 is never shown";
+    EXPECT_EQ(w->txtEntry[24]->text(), "") << "row 99 is skipped";
 
     // The user passes through two fields without typing, then saves.
     focus(w->txtEntry[9]);
