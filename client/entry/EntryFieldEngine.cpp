@@ -63,6 +63,16 @@ std::optional<FieldMap> MapOf(const FieldDef &def)
     return m;
 }
 
+// The text through f value by value: a field that holds several values takes the rules of one
+// value for each of them.
+template <typename F> QString EachValue(const QString &text, F f)
+{
+    QStringList values = text.split(gVM);
+    for (QString &v : values)
+        v = f(v);
+    return values.join(gVM);
+}
+
 } // namespace
 
 EntryFieldEngine::EntryFieldEngine(EntryFieldView &view, EntryHost &host) : m_view(view), m_host(host) {}
@@ -174,7 +184,7 @@ void EntryFieldEngine::ValidateField(int field, QString kind)
             return fail(field, kind, previous, QStringLiteral("Invalid Date!"), invalid, true);
         }
     }
-    const QString justified = def.Justify(text, length);
+    const QString justified = EachValue(text, [&](const QString &v) { return def.Justify(v, length); });
     if (justified != text) {
         text = justified;
         if (kind == kText)

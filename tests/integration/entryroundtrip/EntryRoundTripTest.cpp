@@ -189,6 +189,7 @@ TEST_F(FieldKinds, EachKindEditedOnceChangesOnlyWhatTheUserChanged)
         {"shown through a before-output hook", 16, "jones", {}, 13, "jones"},
         {"upper case", 17, "beta", {}, 14, "BETA"},
         {"right-justified", 18, "7", {}, 15, "000007"},
+        {"right-justified, each value", 18, "5]6", {}, 15, "000005" + vm + "000006"},
         {"piece by a delimiter", 19, "Z", {}, 16, "A-Z-C"},
         {"columns of a value", 20, "QR", {}, 17, "ABCQRFGH"},
         {"one value of several", 21, "VX", {}, 18, "V1" + vm + "VX" + vm + "V3"},
