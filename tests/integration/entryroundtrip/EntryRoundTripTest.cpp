@@ -6,7 +6,8 @@
 // value, amounts with commas and dollars, dates in a date field and in a text field, an amount in
 // a text field, a translated code, a value shown through a before-output hook, upper case,
 // right-justified, a piece by a delimiter, columns of a value, one value of several, a whole
-// attribute of several values, and two fields the user never sees (column 99, row 99).
+// attribute of several values, two fields the user never sees (column 99, row 99), and amounts
+// and dates of several values.
 #include "DemoSession.h"
 #include "UiServices.h"
 
@@ -46,7 +47,9 @@ QStringList StoredK1()
             "W1" + vm + "W2",
             "Not on the screen",
             "Column ninety-nine",
-            "Row ninety-nine"};
+            "Row ninety-nine",
+            "100" + vm + "250050",
+            "21899" + vm + "21900"};
 }
 
 // A value mark as the fields show it.
@@ -143,6 +146,8 @@ TEST_F(FieldKinds, ARecordSavedWithoutAnEditIsWrittenBackAsRead)
     EXPECT_EQ(w->txtEntry[22]->text(), "W1" + kSep + "W2");
     EXPECT_EQ(w->txtEntry[23]->text(), "") << "column 99 is never shown";
     EXPECT_EQ(w->txtEntry[24]->text(), "") << "row 99 is skipped";
+    EXPECT_EQ(w->txtEntry[25]->text(), "1.00" + kSep + "2,500.50") << "each value through its conversion";
+    EXPECT_EQ(w->txtEntry[26]->text(), "12/15/27" + kSep + "12/16/27");
 
     // The user passes through two fields without typing, then saves.
     focus(w->txtEntry[9]);
@@ -194,6 +199,18 @@ TEST_F(FieldKinds, EachKindEditedOnceChangesOnlyWhatTheUserChanged)
         {"columns of a value", 20, "QR", {}, 17, "ABCQRFGH"},
         {"one value of several", 21, "VX", {}, 18, "V1" + vm + "VX" + vm + "V3"},
         {"a whole attribute, one value removed", 22, "W1", {}, 19, "W1"},
+        {"amounts: one value changed, one added",
+         25,
+         "1.00]2,600.50]3",
+         {},
+         23,
+         "100" + vm + "260050" + vm + "300"},
+        {"dates: one value changed, one added",
+         26,
+         "12/15/27]01/02/28]3/4/28",
+         {},
+         24,
+         "21899" + vm + "21917" + vm + "21979"},
     };
     QStringList expected = StoredK1();
     for (const Row &r : rows) {
@@ -365,4 +382,21 @@ TEST_F(GuardedScreen, ARecordHookTheHostNeverSawLetsNoWriteOrDeleteThrough)
     EXPECT_TRUE(w->txtEntry[3]->text().endsWith(kSep + "NEW")) << "with the user's edit";
     EXPECT_EQ(recordRequestsSince(from, QStringLiteral("GUARDED")), "");
     EXPECT_EQ(storedRecord(QStringLiteral("GUARDED"), QStringLiteral("LONG")), longRecord);
+}
+
+TEST_F(FieldKinds, AValueOfSeveralThatIsNoAmountIsRefusedAndCancelLeaves)
+{
+    openK1();
+    typeInto(w->txtEntry[25], QStringLiteral("1.00]abc"));
+    QTest::keyClick(w->txtEntry[25], Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !ui.boxes.empty(); }));
+    EXPECT_EQ(ui.boxTexts(), QStringList{"Entry must be numeric!"});
+    EXPECT_EQ(w->txtEntry[25]->text(), "1.00" + kSep + "2,500.50") << "the values as they were";
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == w->txtEntry[25]; }));
+    ui.boxes.clear();
+    QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return w->cmdOK->isEnabled(); }, kStepMs))
+        << ui.boxTexts().join('|').toStdString();
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+    EXPECT_EQ(storedRecord(QStringLiteral("KINDS"), QStringLiteral("K1")), StoredK1());
 }
