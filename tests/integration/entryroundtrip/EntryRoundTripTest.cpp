@@ -400,3 +400,25 @@ TEST_F(FieldKinds, AValueOfSeveralThatIsNoAmountIsRefusedAndCancelLeaves)
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
     EXPECT_EQ(storedRecord(QStringLiteral("KINDS"), QStringLiteral("K1")), StoredK1());
 }
+
+TEST_F(FieldKinds, ANewRecordTakesTheDefaultsOfItsChoicesAndValuesTyped)
+{
+    typeInto(w->txtEntry[2], QStringLiteral("K9"));
+    QTest::keyClick(w->txtEntry[2], Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return w->cmdSave->isEnabled(); }, kStepMs)) << requestsText(0);
+    EXPECT_EQ(ui.boxTexts(), QStringList{"Do you want to add this record?"});
+    ui.boxes.clear();
+    // Each combo box offers its default as it lists it, through the field's conversion or not.
+    focus(w->cboEntry[4]);
+    EXPECT_TRUE(waitUntil([&] { return w->cboEntry[4]->currentText() == QLatin1String("C"); }));
+    focus(w->cboEntry[5]);
+    EXPECT_TRUE(waitUntil([&] { return w->cboEntry[5]->currentText() == QLatin1String("500.00"); }))
+        << w->cboEntry[5]->currentText().toStdString();
+    typeInto(w->txtEntry[25], QStringLiteral("1]2.5"));
+    save();
+    const QStringList added = storedRecord(QStringLiteral("KINDS"), QStringLiteral("K9"));
+    ASSERT_GE(added.size(), 23) << added.join('|').toStdString();
+    EXPECT_EQ(added[1], "C");
+    EXPECT_EQ(added[2], "50000");
+    EXPECT_EQ(added[22], "100" + QString(kVM) + "250");
+}
