@@ -1,6 +1,7 @@
 // The entry window: a host program's data-entry screen drawn from its layout and field records.
 #include "frmEntry.h"
 
+#include "EntryComboBox.h"
 #include "FieldDef.h"
 #include "HostStates.h"
 #include "HostWindows.h"
@@ -250,7 +251,7 @@ void frmEntry::createControl(const EntryControl &c)
 {
     QWidget *w = nullptr;
     if (c.kind == kCombo) {
-        auto *box = new QComboBox(this);
+        auto *box = new EntryComboBox(this);
         box->addItems(c.items);
         box->setCurrentIndex(-1);
         cboEntry.insert(c.field, box);
