@@ -14,13 +14,20 @@ namespace {
 
 // Failures that no message box has explained: the reply path shows the host's error replies and
 // a refused request shows why, but a missing or lost connection ends the wait silently.
-void sayWhyWhenUnshown(const QString &what)
+QString unshownFailure()
 {
     const QString &why = RequestFailure();
     if (why.startsWith(QLatin1String("The host refused")) ||
         why.contains(QLatin1String("The request was not sent")))
-        return;
-    services::MsgBox(what + QLatin1Char(' ') + why);
+        return {};
+    return why;
+}
+
+void sayWhyWhenUnshown(const QString &what)
+{
+    const QString why = unshownFailure();
+    if (!why.isEmpty())
+        services::MsgBox(what + QLatin1Char(' ') + why);
 }
 
 // The busy pointer of a list request that is still waiting for its list.
@@ -61,6 +68,14 @@ EntryHost::CaseReply ChannelEntryHost::SendCaseLogic(const QString &fieldNumber)
         return CaseReply::Answered;
     return RequestFailure().startsWith(QLatin1String("need to handle input")) ? CaseReply::TooLong
                                                                               : CaseReply::Failed;
+}
+
+QString ChannelEntryHost::UnshownFailure() const
+{
+    // The length message has been shown by the request it refused.
+    if (RequestFailure().startsWith(QLatin1String("need to handle input")))
+        return {};
+    return unshownFailure();
 }
 
 bool ChannelEntryHost::ReadRecord(const QString &file, const QString &key)

@@ -85,7 +85,8 @@ void EntryFieldCycle::GotFocus(int field, const QString &kind)
         if (gFieldValue.isEmpty()) {
             if (!def.DefaultValue().isEmpty()) {
                 const QString shown = ShownDefault(def);
-                if (def.Choices().contains(shown))
+                // Like with like: the shown default among the choices as they are listed.
+                if (def.ShownChoices().contains(shown))
                     m_fields.SelectComboText(field, shown);
             }
             // A combo-box key field without a value gives the record up as well.

@@ -14,6 +14,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 using services::MsgButtons;
 using services::MsgIcon;
 
@@ -61,6 +63,33 @@ std::optional<FieldMap> MapOf(const FieldDef &def)
     m.piece.length = std::max(0, *length);
     m.piece.delimiter = def.PieceDelimiter();
     return m;
+}
+
+// The text through f value by value: a field that holds several values takes the rules of one
+// value for each of them.
+template <typename F> QString EachValue(const QString &text, F f)
+{
+    QStringList values = text.split(gVM);
+    for (QString &v : values)
+        v = f(v);
+    return values.join(gVM);
+}
+
+// A value as the field shows it, and a text as the field stores it: the conversion applies to
+// each value.
+QString ShownForm(const QString &value, const QString &code)
+{
+    return code.isEmpty() ? value : EachValue(value, [&](const QString &v) { return OconvValue(v, code); });
+}
+QString InternalForm(const QString &text, const QString &code)
+{
+    return code.isEmpty() ? text : EachValue(text, [&](const QString &v) { return IconvValue(v, code); });
+}
+// Whether any value of the text meets the test.
+template <typename F> bool AnyValue(const QString &text, F test)
+{
+    const QStringList values = text.split(gVM);
+    return std::any_of(values.cbegin(), values.cend(), test);
 }
 
 } // namespace
@@ -140,8 +169,7 @@ void EntryFieldEngine::ValidateField(int field, QString kind)
         // must not stay empty.
         const FieldDef def = FieldDef::Of(gFieldDefs, field);
         if (kept->isEmpty() && def.Required()) {
-            const QString shown =
-                def.Conversion().isEmpty() ? previous : OconvValue(previous, def.Conversion());
+            const QString shown = ShownForm(previous, def.Conversion());
             fail(field, kind, shown, QStringLiteral("Entry is required!"), QStringLiteral("Required Field"),
                  true);
         }
@@ -155,33 +183,34 @@ void EntryFieldEngine::ValidateField(int field, QString kind)
     }
     const FieldDef def = FieldDef::Of(gFieldDefs, field);
     const int length = def.Length().value_or(0);
-    if (!def.Conversion().isEmpty())
-        previous = OconvValue(previous, def.Conversion());
+    previous = ShownForm(previous, def.Conversion());
     const QString invalid = QStringLiteral("Invalid Entry");
 
-    // A numeric field reads what its own conversion shows ("1,250.50", "$5.00", a date).
+    // A numeric field reads what its own conversion shows ("1,250.50", "$5.00", a date). The type
+    // holds for each value of a field of several values.
     const QString code = def.Conversion();
     const bool readsDisplay = IsDateConversion(code) || IsAmountConversion(code);
-    if (def.Type() == FieldDef::DataType::Numeric && !text.isEmpty() && !IsNumeric(text) &&
-        !(readsDisplay && IconvReads(text, code)))
+    if (def.Type() == FieldDef::DataType::Numeric && AnyValue(text, [&](const QString &v) {
+            return !v.isEmpty() && !IsNumeric(v) && !(readsDisplay && IconvReads(v, code));
+        }))
         return fail(field, kind, previous, QStringLiteral("Entry must be numeric!"), invalid, true);
     if (def.Type() == FieldDef::DataType::Date) {
         if (text.isEmpty()) {
             text = QDate::currentDate().toString(QStringLiteral("MM/dd/yy"));
             if (kind == kText)
                 m_view.SetControlText(field, text);
-        } else if (!IsValidDate(text)) {
+        } else if (AnyValue(text, [](const QString &v) { return !v.isEmpty() && !IsValidDate(v); })) {
             return fail(field, kind, previous, QStringLiteral("Invalid Date!"), invalid, true);
         }
     }
-    const QString justified = def.Justify(text, length);
+    const QString justified = EachValue(text, [&](const QString &v) { return def.Justify(v, length); });
     if (justified != text) {
         text = justified;
         if (kind == kText)
             m_view.SetControlText(field, text);
     }
     // Text that the conversion cannot read would be stored as nothing: the user mends it.
-    if (!IconvReads(text, code))
+    if (AnyValue(text, [&](const QString &v) { return !IconvReads(v, code); }))
         return fail(field, kind, previous,
                     IsDateConversion(code) ? QStringLiteral("Invalid Date!")
                                            : QStringLiteral("Entry must be numeric!"),
@@ -210,9 +239,9 @@ void EntryFieldEngine::ProcessFieldEntry(int field, QString kind)
         const auto kept = untouchedValue(field, kind);
         gFieldValue = kept ? *kept : m_view.ControlText(field, kind);
         if (!kept && !def.Conversion().isEmpty()) {
-            gFieldValue = IconvValue(gFieldValue, def.Conversion());
+            gFieldValue = InternalForm(gFieldValue, def.Conversion());
             if (kind == kText)
-                m_view.SetControlText(field, OconvValue(gFieldValue, def.Conversion()));
+                m_view.SetControlText(field, ShownForm(gFieldValue, def.Conversion()));
         }
         bool stop = false;
         bool tooLong = false;
@@ -249,9 +278,13 @@ void EntryFieldEngine::ShowFieldValue(const QString &value, int field)
 void EntryFieldEngine::showValue(const QString &value, int field, const QString &standsFor)
 {
     const FieldDef def = FieldDef::Of(gFieldDefs, field);
-    if (def.IsEmpty() || def.NeverShown() || m_showChain.contains(field))
+    if (def.IsEmpty() || m_showChain.contains(field))
         return;
-    const QString shown = def.Conversion().isEmpty() ? value : OconvValue(value, def.Conversion());
+    if (def.NeverShown()) {
+        keepUnshown(field, standsFor);
+        return;
+    }
+    const QString shown = ShownForm(value, def.Conversion());
     if (FieldEntry(field) == 0)
         return;
     const QString kind = FieldKind(field);
@@ -273,6 +306,12 @@ void EntryFieldEngine::showValue(const QString &value, int field, const QString 
     m_showChain.removeLast();
 }
 
+void EntryFieldEngine::keepUnshown(int field, const QString &value)
+{
+    if (FieldEntry(field) != 0)
+        m_shown.insert(field, {m_view.ControlText(field, FieldKind(field)), value});
+}
+
 void EntryFieldEngine::ClearScreen()
 {
     for (int i = kFirstFieldNumber; i <= kLastFieldNumber; ++i) {
@@ -283,6 +322,12 @@ void EntryFieldEngine::ClearScreen()
         const auto attribute = HostNumber(code);
         if ((attribute && *attribute >= 1) || (code.isEmpty() && i >= 7))
             ShowFieldValue(QString(), i);
+    }
+    // What a hidden field stood for belonged to the record left behind.
+    for (int i = kFirstFieldNumber; i <= kLastFieldNumber; ++i) {
+        const FieldDef def = FieldDef::Of(gFieldDefs, i);
+        if (def.NeverShown() || def.SkippedByScreen())
+            m_shown.remove(i);
     }
     gScreenRecord.clear();
     gOriginalRecord.clear();
@@ -394,9 +439,13 @@ void EntryFieldEngine::ShowRecord()
     const bool newRecord = gNewRecord == QLatin1String("Y");
     for (int i = kFirstFieldNumber; i <= kLastFieldNumber; ++i) {
         const FieldDef def = FieldDef::Of(gFieldDefs, i);
-        if (def.IsEmpty() || def.SkippedByScreen() || def.AccessCode() == QLatin1String("5"))
+        if (def.IsEmpty() || def.AccessCode() == QLatin1String("5"))
             continue;
         const QString stored = Attr(gScreenRecord, i);
+        if (def.SkippedByScreen()) {
+            keepUnshown(i, stored);
+            continue;
+        }
         QString value = stored;
         if (runFieldHook(i, QStringLiteral("bo_"), int(FieldDef::Hook::BeforeOutput), value))
             value = gCaseValue;

@@ -88,6 +88,9 @@ private:
               const QString &title, bool exclamation, bool keepText = false);
     // ShowFieldValue of value, remembered as standing for the internal value standsFor.
     void showValue(const QString &value, int field, const QString &standsFor);
+    // A field that is never shown (column "99", or row "99" in ShowRecord) stands for value while
+    // its control keeps the text it has: the user who cannot see it has not changed it.
+    void keepUnshown(int field, const QString &value);
     // The internal value the field's text stands for while the user has not touched it; nullopt
     // for text typed or put there by anything but the engine's showing of a value. An empty field
     // of a record being added stands for nothing: it takes the rules of typed text.

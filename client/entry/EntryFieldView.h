@@ -38,6 +38,9 @@ public:
     // One CASELOGIC exchange with gCaseLabel and gCaseValue set by the caller (see SendCaseLogic).
     // TooLong: refused before sending because the line was over the length limit.
     virtual CaseReply SendCaseLogic(const QString &fieldNumber) = 0;
+    // Why the last request that was not answered failed, when nothing has told the user yet (a
+    // connection missing or lost); "" when a message has said it already.
+    virtual QString UnshownFailure() const { return {}; }
     // READ; the answer in gReadResult, gReadFailed, gReadError. true: the record was read.
     virtual bool ReadRecord(const QString &file, const QString &key) = 0;
     // The last ReadRecord that failed was answered by the host (the key is not on file); false
@@ -84,6 +87,7 @@ class ChannelEntryHost : public EntryHost
 {
 public:
     CaseReply SendCaseLogic(const QString &fieldNumber) override;
+    QString UnshownFailure() const override;
     bool ReadRecord(const QString &file, const QString &key) override;
     bool ReadAnswered() const override;
     bool WriteRecord(const QString &file, const QString &key, const QString &record,

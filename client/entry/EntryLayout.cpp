@@ -71,8 +71,7 @@ public:
         c.maxLength = *length == 99 ? 0 : *length;
         c.enabled = keyPhase;
         if (kind == QLatin1String("C")) {
-            for (const QString &choice : def.Choices())
-                c.items << (def.Conversion().isEmpty() ? choice : OconvValue(choice, def.Conversion()));
+            c.items = def.ShownChoices();
         }
         c.tabStop = role != QLatin1String("D");
         if (c.tabStop)

@@ -159,6 +159,15 @@ bool EntryRecordCommands::hookSaysError(const QString &label)
     return hook(label) && gCaseValue == kError;
 }
 
+bool EntryRecordCommands::hookApproves(const QString &label, const QString &notDone)
+{
+    if (gCaseProgram.isEmpty() || hook(label))
+        return true;
+    const QString why = m_host.UnshownFailure();
+    services::MsgBox(why.isEmpty() ? notDone : notDone + QLatin1Char(' ') + why);
+    return false;
+}
+
 // ---- the commands ------------------------------------------------------------------------------
 
 void EntryRecordCommands::OK()
@@ -283,7 +292,8 @@ void EntryRecordCommands::Save()
 {
     if (m_engine.ValidateAllFields())
         return;
-    if (hook(QStringLiteral("BeforeWrite")) && gCaseLabel == QLatin1String("RETURN"))
+    if (!hookApproves(QStringLiteral("BeforeWrite"), QStringLiteral("The record was not saved.")) ||
+        (!gCaseProgram.isEmpty() && gCaseLabel == QLatin1String("RETURN")))
         return;
     // A write that failed keeps the record open with the user's edits.
     if (!m_engine.SaveRecord())
@@ -293,7 +303,8 @@ void EntryRecordCommands::Save()
 
 void EntryRecordCommands::Delete()
 {
-    if (hookSaysError(QStringLiteral("BeforeDelete")))
+    if (!hookApproves(QStringLiteral("BeforeDelete"), QStringLiteral("The record was not deleted.")) ||
+        (!gCaseProgram.isEmpty() && gCaseValue == kError))
         return;
     if (gNewRecord != QLatin1String("Y")) {
         bool noBalance = true;

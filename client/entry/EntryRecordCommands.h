@@ -67,6 +67,10 @@ private:
     // A record-level hook; true when the host answered it.
     bool hook(const QString &label);
     bool hookSaysError(const QString &label);
+    // A hook that must approve a write or a delete: true when the command may go on (no case
+    // program, or the host answered). A hook that could not be sent (over the request limit, the
+    // connection gone) approved nothing: the user is told what did not happen.
+    bool hookApproves(const QString &label, const QString &notDone);
     void setRecordOpenState();
     void backToKeyEntry();
     void runDeferred();

@@ -5,6 +5,7 @@
 #include "MenuGlobals.h"
 #include "NumberRules.h"
 #include "Utilities.h"
+#include "ValueConversions.h"
 
 #include <cmath>
 
@@ -96,6 +97,16 @@ std::optional<int> FieldDef::MapLength() const
 
 std::optional<int> FieldDef::TranslateAttribute() const { return HostInteger(Value(17)); }
 std::optional<int> FieldDef::TranslateField() const { return HostInteger(Value(18)); }
+
+QStringList FieldDef::ShownChoices() const
+{
+    QStringList shown = Choices();
+    if (!Conversion().isEmpty()) {
+        for (QString &choice : shown)
+            choice = OconvValue(choice, Conversion());
+    }
+    return shown;
+}
 
 QStringList FieldDef::Choices() const
 {

@@ -79,6 +79,8 @@ public:
     std::optional<int> TranslateAttribute() const; // value 17, when a number
     std::optional<int> TranslateField() const;     // value 18, when a number
     QStringList Choices() const;                   // value 21 split at the sub-value marks
+    // The choices as the combo box lists them: each through the conversion of value 4.
+    QStringList ShownChoices() const;
     bool HasChoices() const { return !Value(21).isEmpty(); }
     QString DefaultValue() const { return Value(24); }
     // Character (hook) of value 26 is "Y".

@@ -1,6 +1,7 @@
 // The entry window: a host program's data-entry screen drawn from its layout and field records.
 #include "frmEntry.h"
 
+#include "EntryComboBox.h"
 #include "FieldDef.h"
 #include "HostStates.h"
 #include "HostWindows.h"
@@ -99,6 +100,7 @@ public:
         return m_host.ReadRecord(file, key);
     }
     bool ReadAnswered() const override { return m_host.ReadAnswered(); }
+    QString UnshownFailure() const override { return m_host.UnshownFailure(); }
     bool WriteRecord(const QString &file, const QString &key, const QString &record,
                      const QString &lockFile) override
     {
@@ -249,7 +251,7 @@ void frmEntry::createControl(const EntryControl &c)
 {
     QWidget *w = nullptr;
     if (c.kind == kCombo) {
-        auto *box = new QComboBox(this);
+        auto *box = new EntryComboBox(this);
         box->addItems(c.items);
         box->setCurrentIndex(-1);
         cboEntry.insert(c.field, box);
@@ -567,7 +569,17 @@ bool frmEntry::fieldEvent(int field, const QString &kind, QWidget *control, QEve
         return false;
     }
     case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const int key = keyEvent->key();
+        // The keyboard's way to the Options pop-up: Shift+F10 and the Menu key, at the cursor.
+        const bool menuKey =
+            key == Qt::Key_Menu || (key == Qt::Key_F10 && keyEvent->modifiers() == Qt::ShiftModifier);
+        if (menuKey && kind == kText) {
+            auto *box = static_cast<QLineEdit *>(control);
+            showOptions(field, box,
+                        box->mapToGlobal(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottomLeft()));
+            return true;
+        }
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
         // Taken before the control sees it: no carriage return in the text, no list opened.
@@ -577,7 +589,7 @@ bool frmEntry::fieldEvent(int field, const QString &kind, QWidget *control, QEve
     case QEvent::MouseButtonPress:
         if (kind != kText || static_cast<QMouseEvent *>(event)->button() != Qt::RightButton)
             return false;
-        showOptions(field, static_cast<QLineEdit *>(control));
+        showOptions(field, static_cast<QLineEdit *>(control), QCursor::pos());
         return true;
     case QEvent::ContextMenu:
         return kind == kText;
@@ -602,7 +614,7 @@ void frmEntry::enterWhenArrived(QWidget *control, int field, const QString &kind
     m_cycle->GotFocus(field, kind);
 }
 
-void frmEntry::showOptions(int field, QLineEdit *box)
+void frmEntry::showOptions(int field, QLineEdit *box, const QPoint &at)
 {
     const EntryFieldCycle::PopupItems items = m_cycle->OpenPopup(field);
     mnuOptions->setEnabled(true);
@@ -613,7 +625,7 @@ void frmEntry::showOptions(int field, QLineEdit *box)
     QPointer<QLineEdit> field_(box);
     box->setEnabled(false);
     QPointer<frmEntry> self(this);
-    QAction *chosen = mnuOptions->exec(QCursor::pos());
+    QAction *chosen = mnuOptions->exec(at);
     if (!self)
         return;
     if (field_)

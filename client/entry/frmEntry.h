@@ -120,7 +120,8 @@ private:
     void connectCommands();
     // Field events of the control of field (kind "T" or "C"); true when the event is taken.
     bool fieldEvent(int field, const QString &kind, QWidget *control, QEvent *event);
-    void showOptions(int field, QLineEdit *box);
+    // The field's Options pop-up at at (global), opened by the right button or the keyboard.
+    void showOptions(int field, QLineEdit *box, const QPoint &at);
     // Field entry for control, once the focus has settled there (see fieldEvent).
     void enterWhenArrived(QWidget *control, int field, const QString &kind);
     // Accessible names of the fields: the prompt on their left.

@@ -5,6 +5,7 @@
 #include "EntryDesktopSession.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -143,34 +144,51 @@ TEST_F(EntryAccessibility, TheEntryWindowItsLabelsAndFieldsAreInTheTree)
         kStepMs))
         << "no application in the AT-SPI registry";
 
-    // The whole tree, as a screen reader walks it.
-    QList<Seen> seen;
-    std::function<void(const Node &, int)> walk = [&](const Node &n, int depth) {
-        if (depth > 14 || seen.size() > 600)
-            return;
-        seen << Seen{reader.role(n), reader.name(n), depth};
-        for (const Node &child : reader.children(n))
-            walk(child, depth + 1);
-    };
-    for (const Node &app : apps)
-        walk(app, 0);
+    // The whole tree, as a screen reader walks it; what lies below the entry window.
     QString tree;
-    for (const Seen &s : seen)
-        tree += QString(s.depth * 2, QLatin1Char(' ')) + s.role + QStringLiteral(" \"") + s.name +
-                QStringLiteral("\"\n");
+    const auto entryTree = [&] {
+        QList<Seen> seen;
+        std::function<void(const Node &, int)> walk = [&](const Node &n, int depth) {
+            if (depth > 14 || seen.size() > 600)
+                return;
+            seen << Seen{reader.role(n), reader.name(n), depth};
+            for (const Node &child : reader.children(n))
+                walk(child, depth + 1);
+        };
+        for (const Node &app : apps)
+            walk(app, 0);
+        tree.clear();
+        for (const Seen &s : seen)
+            tree += QString(s.depth * 2, QLatin1Char(' ')) + s.role + QStringLiteral(" \"") + s.name +
+                    QStringLiteral("\"\n");
+        qsizetype entry = -1;
+        for (qsizetype i = 0; i < seen.size(); ++i)
+            if (seen[i].name == QLatin1String("AR.CUST"))
+                entry = i;
+        QStringList below;
+        for (qsizetype i = entry + 1; entry >= 0 && i < seen.size() && seen[i].depth > seen[entry].depth; ++i)
+            below << seen[i].role + QLatin1Char(':') + seen[i].name;
+        return below;
+    };
 
-    // The entry window, and below it its prompts, its fields named by them, and its buttons.
-    qsizetype entry = -1;
-    for (qsizetype i = 0; i < seen.size(); ++i)
-        if (seen[i].name == QLatin1String("AR.CUST"))
-            entry = i;
-    ASSERT_GE(entry, 0) << "the entry window is not in the tree:\n" << tree.toStdString();
-    QStringList below;
-    for (qsizetype i = entry + 1; i < seen.size() && seen[i].depth > seen[entry].depth; ++i)
-        below << seen[i].role + QLatin1Char(':') + seen[i].name;
+    // The entry window, and below it its prompts, its fields named by them, and its buttons: in
+    // key entry, and with a record open, whose values do not rename the fields.
+    QStringList below = entryTree();
+    ASSERT_FALSE(below.isEmpty()) << "the entry window is not in the tree:\n" << tree.toStdString();
     for (const char *expected :
          {"label:Customer number", "text:Customer number", "label:Name", "text:Name", "text:City",
           "text:Terms", "combo box:Credit limit", "push button:OK", "push button:Save", "push button:Exit"})
         EXPECT_TRUE(below.contains(QString::fromLatin1(expected))) << expected << " is missing:\n"
                                                                    << tree.toStdString();
+
+    desktop::Type(QStringLiteral("c1000"));
+    desktop::Keys(QStringLiteral("Return"));
+    ASSERT_TRUE(waitRecordOpen());
+    ASSERT_FALSE(w->cboEntry[8]->currentText().isEmpty()) << "the record's credit limit is shown";
+    below = entryTree();
+    for (const char *expected :
+         {"text:Customer number", "text:Name", "text:City", "text:Terms", "combo box:Credit limit"})
+        EXPECT_TRUE(below.contains(QString::fromLatin1(expected)))
+            << expected << " is missing with a record open:\n"
+            << tree.toStdString();
 }

@@ -2,7 +2,7 @@
 // the host simulator: the option double-clicked in the host's menu, keys typed into the fields,
 // Enter and Tab moving the cursor as they really move it, the buttons clicked, the File menu opened
 // from the main window's menu bar, the program's own message boxes answered with keys, and the
-// right button's Options pop-up on a field.
+// right button's Options pop-up on a field, and the same pop-up from the keyboard.
 #include "DemoSession.h"
 #include "RealDesktop.h"
 #include "UiServices.h"
@@ -170,6 +170,49 @@ TEST_F(EntrySessionOnDesktop, DeleteFromTheFileMenuAndTheLockOfAnotherUser)
     ASSERT_TRUE(waitKeyEntry());
     EXPECT_EQ(confirm, "Are you sure you want to Delete this record?");
     EXPECT_TRUE(storedRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("C1001")).isEmpty());
+}
+
+TEST_F(EntrySessionOnDesktop, TheFieldsOptionsOpenWithShiftF10AndTheMenuKey)
+{
+    desktop::Type(QStringLiteral("c1000"));
+    desktop::Keys(QStringLiteral("Return"));
+    ASSERT_TRUE(waitRecordOpen());
+    QLineEdit *terms = w->txtEntry[6];
+
+    // Each key opens the focused field's pop-up where the cursor stands; Escape closes it.
+    for (const char *key : {"shift+F10", "Menu"}) {
+        SCOPED_TRACE(key);
+        desktop::Click(terms);
+        ASSERT_TRUE(FocusMovesTo(terms));
+        bool opened = false, listOffered = false;
+        QPoint at;
+        WhenPopup(w->mnuOptions, [&](QMenu *popup) {
+            opened = true;
+            listOffered = w->mnuOptList->isEnabled();
+            at = popup->pos();
+            desktop::Keys(QStringLiteral("Escape"));
+        });
+        desktop::Keys(QString::fromLatin1(key));
+        ASSERT_TRUE(desktop::WaitFor([&] { return opened; }, kStepMs)) << "no pop-up";
+        EXPECT_TRUE(listOffered);
+        EXPECT_TRUE(
+            QRect(terms->mapToGlobal(QPoint(0, 0)), terms->size() + QSize(0, terms->height())).contains(at))
+            << "the pop-up is at the field";
+        ASSERT_TRUE(desktop::WaitFor([&] { return !w->mnuOptions->isVisible(); }));
+    }
+
+    // List chosen from the pop-up with its key: a line of the list lands in the field.
+    desktop::Click(terms);
+    ASSERT_TRUE(FocusMovesTo(terms));
+    desktop::WhenModal<frmList>([&](frmList *list) {
+        desktop::Click(list->lstItems->viewport(),
+                       list->lstItems->visualItemRect(list->lstItems->item(2)).center());
+        desktop::Keys(QStringLiteral("Return"));
+    });
+    WhenPopup(w->mnuOptions, [&](QMenu *) { desktop::Keys(QStringLiteral("i")); });
+    desktop::Keys(QStringLiteral("Menu"));
+    EXPECT_TRUE(desktop::WaitFor([&] { return terms->text() == QLatin1String("COD"); }, kStepMs))
+        << terms->text().toStdString();
 }
 
 namespace {

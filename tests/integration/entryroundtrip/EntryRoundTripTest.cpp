@@ -5,8 +5,9 @@
 // outside them, every value of an attribute, every value cut to a length, a part of a longer
 // value, amounts with commas and dollars, dates in a date field and in a text field, an amount in
 // a text field, a translated code, a value shown through a before-output hook, upper case,
-// right-justified, a piece by a delimiter, columns of a value, one value of several, and a whole
-// attribute of several values.
+// right-justified, a piece by a delimiter, columns of a value, one value of several, a whole
+// attribute of several values, two fields the user never sees (column 99, row 99), and amounts
+// and dates of several values.
 #include "DemoSession.h"
 #include "UiServices.h"
 
@@ -44,7 +45,11 @@ QStringList StoredK1()
             "ABCDEFGH",
             "V1" + vm + "V2" + vm + "V3",
             "W1" + vm + "W2",
-            "Not on the screen"};
+            "Not on the screen",
+            "Column ninety-nine",
+            "Row ninety-nine",
+            "100" + vm + "250050",
+            "21899" + vm + "21900"};
 }
 
 // A value mark as the fields show it.
@@ -62,7 +67,7 @@ protected:
         frmSubMenu &menu = frmSubMenu::instance();
         QListWidget *list = menu.lstOptions[0];
         list->setFocus();
-        list->setCurrentRow(0); // Field kinds
+        list->setCurrentRow(optionRow());
         QTest::keyClick(list, Qt::Key_Return);
         w = waitForEntryWindow();
         ASSERT_TRUE(w);
@@ -72,6 +77,8 @@ protected:
         DemoSession::TearDown();
         services::setUi(nullptr);
     }
+    // The option of the host's menu: 0 the field-kinds screen, 1 the guarded screen.
+    virtual int optionRow() const { return 0; }
 
     void focus(QWidget *field)
     {
@@ -137,6 +144,10 @@ TEST_F(FieldKinds, ARecordSavedWithoutAnEditIsWrittenBackAsRead)
     EXPECT_EQ(w->txtEntry[20]->text(), "DE");
     EXPECT_EQ(w->txtEntry[21]->text(), "V2");
     EXPECT_EQ(w->txtEntry[22]->text(), "W1" + kSep + "W2");
+    EXPECT_EQ(w->txtEntry[23]->text(), "") << "column 99 is never shown";
+    EXPECT_EQ(w->txtEntry[24]->text(), "") << "row 99 is skipped";
+    EXPECT_EQ(w->txtEntry[25]->text(), "1.00" + kSep + "2,500.50") << "each value through its conversion";
+    EXPECT_EQ(w->txtEntry[26]->text(), "12/15/27" + kSep + "12/16/27");
 
     // The user passes through two fields without typing, then saves.
     focus(w->txtEntry[9]);
@@ -183,10 +194,23 @@ TEST_F(FieldKinds, EachKindEditedOnceChangesOnlyWhatTheUserChanged)
         {"shown through a before-output hook", 16, "jones", {}, 13, "jones"},
         {"upper case", 17, "beta", {}, 14, "BETA"},
         {"right-justified", 18, "7", {}, 15, "000007"},
+        {"right-justified, each value", 18, "5]6", {}, 15, "000005" + vm + "000006"},
         {"piece by a delimiter", 19, "Z", {}, 16, "A-Z-C"},
         {"columns of a value", 20, "QR", {}, 17, "ABCQRFGH"},
         {"one value of several", 21, "VX", {}, 18, "V1" + vm + "VX" + vm + "V3"},
         {"a whole attribute, one value removed", 22, "W1", {}, 19, "W1"},
+        {"amounts: one value changed, one added",
+         25,
+         "1.00]2,600.50]3",
+         {},
+         23,
+         "100" + vm + "260050" + vm + "300"},
+        {"dates: one value changed, one added",
+         26,
+         "12/15/27]01/02/28]3/4/28",
+         {},
+         24,
+         "21899" + vm + "21917" + vm + "21979"},
     };
     QStringList expected = StoredK1();
     for (const Row &r : rows) {
@@ -295,4 +319,106 @@ TEST_F(FieldKinds, TheTypingFilterLooksAtTheKeystrokeAndRefusesItWhole)
     QTest::keyClick(w->txtEntry[8], Qt::Key_End);
     QTest::keyClicks(w->txtEntry[8], QStringLiteral("XY"));
     EXPECT_EQ(w->txtEntry[8]->text(), "LONG") << "four characters, and no more typed";
+}
+
+namespace {
+
+// A screen whose case program refuses every save and every delete it is asked about, with a
+// record so long that its record hooks cannot be sent (the screen record and the original record
+// travel together, over the request limit).
+class GuardedScreen : public FieldKinds
+{
+protected:
+    int optionRow() const override { return 1; }
+
+    void open(const QString &key)
+    {
+        typeInto(w->txtEntry[2], key);
+        QTest::keyClick(w->txtEntry[2], Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return w->cmdSave->isEnabled(); }, kStepMs)) << requestsText(0);
+    }
+    // Runs a record command by its button and waits until it has ended.
+    void run(QPushButton *button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !w->commands().Running(); }, kStepMs));
+    }
+};
+
+} // namespace
+
+TEST_F(GuardedScreen, ARecordHookTheHostNeverSawLetsNoWriteOrDeleteThrough)
+{
+    const QStringList longRecord = storedRecord(QStringLiteral("GUARDED"), QStringLiteral("LONG"));
+    ASSERT_EQ(longRecord.size(), 2);
+
+    // The rules refuse what they are asked about.
+    open(QStringLiteral("SHORT"));
+    qsizetype from = mark();
+    run(w->cmdSave);
+    run(w->cmdDelete);
+    EXPECT_TRUE(w->cmdSave->isEnabled()) << "the record stays open";
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+    EXPECT_EQ(recordRequestsSince(from, QStringLiteral("GUARDED")), "");
+    run(w->cmdCancel);
+
+    // Too long for every record hook: the after-read hook is refused by the length limit, and a
+    // save or delete that its hook could not ask about stops, with the record open and the user told.
+    ASSERT_TRUE(waitUntil([&] { return w->cmdOK->isEnabled(); }, kStepMs));
+    ui.boxes.clear();
+    open(QStringLiteral("LONG"));
+    EXPECT_EQ(ui.boxTexts(), QStringList{"need to handle input > 4096"}) << "the after-read hook";
+    ui.boxes.clear();
+    from = mark();
+    focus(w->txtEntry[3]);
+    QTest::keyClick(w->txtEntry[3], Qt::Key_End);
+    QTest::keyClicks(w->txtEntry[3], QStringLiteral("]NEW"));
+    run(w->cmdSave);
+    EXPECT_EQ(ui.boxTexts(), (QStringList{"need to handle input > 4096", "The record was not saved."}));
+    ui.boxes.clear();
+    run(w->cmdDelete);
+    EXPECT_EQ(ui.boxTexts(), (QStringList{"need to handle input > 4096", "The record was not deleted."}));
+    EXPECT_TRUE(w->cmdSave->isEnabled()) << "the record stays open";
+    EXPECT_TRUE(w->txtEntry[3]->text().endsWith(kSep + "NEW")) << "with the user's edit";
+    EXPECT_EQ(recordRequestsSince(from, QStringLiteral("GUARDED")), "");
+    EXPECT_EQ(storedRecord(QStringLiteral("GUARDED"), QStringLiteral("LONG")), longRecord);
+}
+
+TEST_F(FieldKinds, AValueOfSeveralThatIsNoAmountIsRefusedAndCancelLeaves)
+{
+    openK1();
+    typeInto(w->txtEntry[25], QStringLiteral("1.00]abc"));
+    QTest::keyClick(w->txtEntry[25], Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !ui.boxes.empty(); }));
+    EXPECT_EQ(ui.boxTexts(), QStringList{"Entry must be numeric!"});
+    EXPECT_EQ(w->txtEntry[25]->text(), "1.00" + kSep + "2,500.50") << "the values as they were";
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == w->txtEntry[25]; }));
+    ui.boxes.clear();
+    QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return w->cmdOK->isEnabled(); }, kStepMs))
+        << ui.boxTexts().join('|').toStdString();
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+    EXPECT_EQ(storedRecord(QStringLiteral("KINDS"), QStringLiteral("K1")), StoredK1());
+}
+
+TEST_F(FieldKinds, ANewRecordTakesTheDefaultsOfItsChoicesAndValuesTyped)
+{
+    typeInto(w->txtEntry[2], QStringLiteral("K9"));
+    QTest::keyClick(w->txtEntry[2], Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return w->cmdSave->isEnabled(); }, kStepMs)) << requestsText(0);
+    EXPECT_EQ(ui.boxTexts(), QStringList{"Do you want to add this record?"});
+    ui.boxes.clear();
+    // Each combo box offers its default as it lists it, through the field's conversion or not.
+    focus(w->cboEntry[4]);
+    EXPECT_TRUE(waitUntil([&] { return w->cboEntry[4]->currentText() == QLatin1String("C"); }));
+    focus(w->cboEntry[5]);
+    EXPECT_TRUE(waitUntil([&] { return w->cboEntry[5]->currentText() == QLatin1String("500.00"); }))
+        << w->cboEntry[5]->currentText().toStdString();
+    typeInto(w->txtEntry[25], QStringLiteral("1]2.5"));
+    save();
+    const QStringList added = storedRecord(QStringLiteral("KINDS"), QStringLiteral("K9"));
+    ASSERT_GE(added.size(), 23) << added.join('|').toStdString();
+    EXPECT_EQ(added[1], "C");
+    EXPECT_EQ(added[2], "50000");
+    EXPECT_EQ(added[22], "100" + QString(kVM) + "250");
 }
