@@ -489,6 +489,12 @@ void frmSubMenu::cmdTcl_Click()
 
 void frmSubMenu::cmdHelp_Click()
 {
+    // One help text at a time: the open one keeps its key, and the user is told why no other
+    // comes.
+    if (gHelpLoaded == 1) {
+        services::MsgBox(QStringLiteral("A help text is open already. Close it before asking for another."));
+        return;
+    }
     const int tab = tabMenu->currentIndex();
     const int row = selectedRow(tab);
     gHelpKey = row >= 0 && row < int(gMenuCommand[tab].size()) ? gMenuCommand[tab][row] : gMenuName;
