@@ -24,7 +24,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QTextDocument>
 #include <functional>
 #include <map>
 #include <memory>
@@ -306,9 +308,43 @@ QString latin1Letters()
     return all;
 }
 
+// Gives every Latin-1 character 160-255 a key of its own (two to a key, the second with Shift,
+// on keys that have no character or are media keys), as a European keyboard has them: xdotool would otherwise
+// map a spare key for each and unmap it right after, and the program may read the key only after the
+// unmapping.
+bool mapLatin1Keys()
+{
+    QProcess list;
+    list.start(QStringLiteral("xmodmap"), {QStringLiteral("-pke")});
+    if (!list.waitForFinished(10000))
+        return false;
+    QList<int> free;
+    for (const QByteArray &line : list.readAllStandardOutput().split('\n')) {
+        // Keys without a character, or the media keys that no test presses.
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() >= 3 && words[0] == "keycode" && words[2] == "=" &&
+            (words.size() == 3 || words[3].startsWith("XF86")))
+            free << words[1].toInt();
+    }
+    if (free.size() < 48)
+        return false;
+    QStringList expressions;
+    for (int c = 160, i = 0; c <= 255; c += 2, ++i)
+        expressions << QStringLiteral("-e")
+                    << QStringLiteral("keycode %1 = U%2 U%3")
+                           .arg(free[i])
+                           .arg(c, 4, 16, QLatin1Char('0'))
+                           .arg(c + 1, 4, 16, QLatin1Char('0'));
+    QProcess map;
+    map.start(QStringLiteral("xmodmap"), expressions);
+    if (!map.waitForFinished(10000) || map.exitCode() != 0)
+        return false;
+    desktop::Settle(300); // the program reads the new key map from the server's notice
+    return true;
+}
+
 // Types text one character at a time, each once the window has taken the one before (`taken`
-// counts what it has taken): xdotool maps a spare key for every character the keyboard lacks, and
-// typed in one go such characters arrive garbled.
+// counts what it has taken).
 void typeEach(const QString &text, const std::function<qsizetype()> &taken)
 {
     for (const QChar c : text) {
@@ -325,6 +361,7 @@ void typeEach(const QString &text, const std::function<qsizetype()> &taken)
 TEST_F(PromptsOnTheDesktop, Latin1CharactersReachTheHostAsTheWindowsShowThem)
 {
     REQUIRE_REAL_DESKTOP();
+    ASSERT_TRUE(mapLatin1Keys());
     const QString all = latin1Letters();
     QString withoutMarks, upper, listLine;
     for (const QChar c : all) {
@@ -355,7 +392,9 @@ TEST_F(PromptsOnTheDesktop, Latin1CharactersReachTheHostAsTheWindowsShowThem)
         desktop::Click(w->txtHelp);
         desktop::Keys(QStringLiteral("ctrl+End"));
         typeEach(all, [&] { return w->txtHelp->toPlainText().size() + qsizetype(ui.boxes.size()); });
-        EXPECT_EQ(w->txtHelp->toPlainText(), "Line one\nLine two" + withoutMarks);
+        // (The raw text: toPlainText() shows a non-breaking space as a plain one.)
+        EXPECT_EQ(w->txtHelp->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')),
+                  "Line one\nLine two" + withoutMarks);
         ASSERT_EQ(ui.boxes.size(), 4u) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
         for (const int code : {250, 252, 253, 254})
             EXPECT_TRUE(
@@ -445,7 +484,8 @@ TEST_F(PromptsOnTheDesktop, ASubValueMarkTheHostSentInAHelpLineGoesBackAsItCame)
               QStringList{H("{M}WRITEHELP{FS}TERMS{FS}Net 30{SVM}Net 60{VM}Cash only{FS}70{FS}{VM}{M}{CR}")});
 }
 
-// Tab in the help text moves the focus to Save and on to Exit; the text gets no tab.
+// Tab in the help text moves the focus to Save and on to Exit, which Space presses; the text gets
+// no tab.
 TEST_F(PromptsOnTheDesktop, TabInTheHelpTextReachesSaveAndExit)
 {
     REQUIRE_REAL_DESKTOP();
@@ -462,7 +502,7 @@ TEST_F(PromptsOnTheDesktop, TabInTheHelpTextReachesSaveAndExit)
     desktop::Keys(QStringLiteral("Tab"));
     EXPECT_TRUE(desktop::WaitFor([&] { return w->cmdExit->hasFocus(); }));
     EXPECT_EQ(w->txtHelp->toPlainText(), "Line one");
-    desktop::Keys(QStringLiteral("Return"));
+    desktop::Keys(QStringLiteral("space"));
     ASSERT_TRUE(desktop::WaitFor([&] { return w.isNull(); }));
     EXPECT_EQ(host.sent, QStringList{QStringLiteral("\r")});
 }
