@@ -28,7 +28,7 @@ ImagePlacement PlaceImage(const QString &top, const QString &left, const QString
     p.pictureHeight = std::max(kImageMinPicture, numeric(height).value_or(clamp16(pixels.height() * tppY)));
     p.pictureWidth = std::max(kImageMinPicture, numeric(width).value_or(clamp16(pixels.width() * tppX)));
     p.windowHeight = clamp16(double(p.pictureHeight) + kImageMarginHeight);
-    p.windowWidth = std::max(kImageMinWindowWidth, clamp16(double(p.pictureWidth) + kImageMarginWidth));
+    p.windowWidth = clamp16(double(p.pictureWidth) + kImageMarginWidth);
     return p;
 }
 

@@ -18,14 +18,12 @@ struct ImagePlacement {
 
 inline constexpr int kImageMarginWidth = 120;
 inline constexpr int kImageMarginHeight = 700;
-// The smallest picture and the narrowest window, in twips: a tiny picture, or a host size of zero
-// or below, still gives a window that can be seen, with its title and close box.
-inline constexpr int kImageMinPicture = 240;
-inline constexpr int kImageMinWindowWidth = 1800;
+// The smallest picture, in twips: a tiny picture, or a host size of zero or below, still gives a
+// window that can be seen.
+inline constexpr int kImageMinPicture = 480;
 
 // pixels: the picture's own size; tppX/tppY: twips per pixel. Numbers that do not fit 16 bits
-// are clamped to the 16-bit range; the picture is at least kImageMinPicture each way and the
-// window at least kImageMinWindowWidth wide (the picture then keeps its size at the left).
+// are clamped to the 16-bit range; the picture is at least kImageMinPicture each way.
 ImagePlacement PlaceImage(const QString &top, const QString &left, const QString &width, const QString &height,
                           QSize pixels, double tppX, double tppY);
 

@@ -137,7 +137,14 @@ void frmHelpText::ShowModeless(const QString &message)
 {
     if (!s_instance)
         s_instance = new frmHelpText(message);
+    BringForward();
+}
+
+void frmHelpText::BringForward()
+{
     frmHelpText *w = s_instance;
+    if (!w)
+        return;
     w->m_subWindow->show();
     w->m_subWindow->raise();
     MainFrame::instance().mdiArea->setActiveSubWindow(w->m_subWindow);

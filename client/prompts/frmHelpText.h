@@ -39,6 +39,8 @@ public:
     static void ShowModeless(const QString &message);
     // The loaded window, or nullptr.
     static frmHelpText *loaded();
+    // Brings the loaded window to the front, with the keyboard in its text.
+    static void BringForward();
     // Closes the loaded window by its rules (the terminal window's unload).
     static void Unload();
 

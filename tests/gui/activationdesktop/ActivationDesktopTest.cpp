@@ -285,9 +285,9 @@ TEST_F(ActivationOnDesktop, AHelpTextClosedGivesTheFrontBackToTheMenuOrTheEntryS
     EXPECT_TRUE(entry->cmdSave->isEnabled());
 }
 
-// Help pressed in the option menu while a help text is open says so, and the open help text
-// still stores its text under the key it was opened with: another option's help on the host is
-// not overwritten.
+// Help pressed in the option menu while a help text is open says so and brings the open help text
+// forward, which still stores its text under the key it was opened with: another option's help on
+// the host is not overwritten.
 TEST_F(ActivationOnDesktop, MenuHelpWithAHelpTextOpenLeavesTheOpenHelpOnItsOwnKey)
 {
     frmSubMenu &menu = frmSubMenu::instance();
@@ -318,9 +318,9 @@ TEST_F(ActivationOnDesktop, MenuHelpWithAHelpTextOpenLeavesTheOpenHelpOnItsOwnKe
     EXPECT_TRUE(said.contains(QLatin1String("help text is open"))) << said.toStdString();
     EXPECT_TRUE(requestsSince(from).isEmpty()) << requestsText(from);
 
-    // The open help text, edited and saved, goes to its own key.
+    // The open help text is brought forward; edited and saved, it goes to its own key.
     ASSERT_TRUE(help);
-    desktop::Click(help->txtHelp);
+    EXPECT_TRUE(inFront(help, help->MenuBarActions())) << why.toStdString();
     desktop::Keys(QStringLiteral("ctrl+End"));
     desktop::Type(QStringLiteral(" Listed by name."));
     desktop::Click(help->cmdSave);

@@ -686,7 +686,7 @@ TEST_F(ImageWindow, TinyPicturesAndSizesOfZeroOrBelowGiveAWindowThatCanBeSeen)
         ASSERT_NE(w, nullptr);
         const double tpp = TwipsPerPixel(w);
         const TwipBox frame = FrameTwips(w->frame());
-        EXPECT_GE(frame.width, kImageMinWindowWidth - 2 * tpp);
+        EXPECT_GE(frame.width, kImageMinPicture + kImageMarginWidth - 2 * tpp);
         EXPECT_GE(frame.height, kImageMinPicture + kImageMarginHeight - 2 * tpp);
         EXPECT_GE(w->ledPicture->ShownSize().width(), int(kImageMinPicture / tpp) - 1);
         EXPECT_GE(w->ledPicture->ShownSize().height(), int(kImageMinPicture / tpp) - 1);

@@ -187,10 +187,10 @@ TEST_F(PromptRules, ImageSizesFromHostValuesOrThePicture)
         {"40000", "-40000", "32767", "", 32767, -32768, 32767, 1500, 32767, 2200},
         // Host sizes of zero or below, or a tiny one: the smallest picture, in a window that can
         // be seen.
-        {"", "", "0", "0", std::nullopt, std::nullopt, 240, 240, 1800, 940},
-        {"", "", "-3000", "-1", std::nullopt, std::nullopt, 240, 240, 1800, 940},
-        {"", "", "15", "15", std::nullopt, std::nullopt, 240, 240, 1800, 940},
-        {"", "", "1500", "", std::nullopt, std::nullopt, 1500, 1500, 1800, 2200},
+        {"", "", "0", "0", std::nullopt, std::nullopt, 480, 480, 600, 1180},
+        {"", "", "-3000", "-1", std::nullopt, std::nullopt, 480, 480, 600, 1180},
+        {"", "", "15", "15", std::nullopt, std::nullopt, 480, 480, 600, 1180},
+        {"", "", "479", "", std::nullopt, std::nullopt, 480, 1500, 600, 2200},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(std::string(r.top) + "," + r.left + "," + r.width + "," + r.height);
