@@ -15,6 +15,7 @@
 #include "UiServices.h"
 #include "Utilities.h"
 #include "frmEntry.h"
+#include "frmHelpText.h"
 #include "frmTelnet.h"
 
 #include <QAccessible>
@@ -489,6 +490,13 @@ void frmSubMenu::cmdTcl_Click()
 
 void frmSubMenu::cmdHelp_Click()
 {
+    // One help text at a time: the open one keeps its key; the user is told why no other comes
+    // and meets the open one.
+    if (gHelpLoaded == 1) {
+        services::MsgBox(QStringLiteral("A help text is open already. Close it before asking for another."));
+        frmHelpText::BringForward();
+        return;
+    }
     const int tab = tabMenu->currentIndex();
     const int row = selectedRow(tab);
     gHelpKey = row >= 0 && row < int(gMenuCommand[tab].size()) ? gMenuCommand[tab][row] : gMenuName;

@@ -8,14 +8,36 @@ HelpRecordText HelpTextFromRecord(const QString &record)
 {
     QString text = ExtractValue(record, 11, 0, 0);
     text.replace(gVM, QStringLiteral("\n"));
+    if (!gSVM.isEmpty())
+        text.replace(gSVM.at(0), QChar(kShownSubValueMark));
     return {ExtractValue(record, 1, 0, 0), text};
+}
+
+QString HelpLineSeparator(const QString &boxText)
+{
+    return boxText.contains(QChar(kShownSubValueMark)) ? gVM : gSVM;
 }
 
 QString HelpTextForHost(const QString &boxText)
 {
+    const QString separator = HelpLineSeparator(boxText);
     QString text = boxText;
-    text.replace(QStringLiteral("\r\n"), gSVM).replace(QLatin1Char('\n'), gSVM);
+    text.replace(QStringLiteral("\r\n"), separator).replace(QLatin1Char('\n'), separator);
+    text.replace(QChar(kShownSubValueMark), gSVM);
     return text;
+}
+
+QString HelpRefusedCharacters(const QString &typed)
+{
+    QString refused;
+    for (const QChar c : typed) {
+        const char16_t u = c.unicode();
+        const bool bad = (u > 0xFF && u != kShownSubValueMark) || u == 250 || (u >= 252 && u <= 254) ||
+                         (!gMagic.isEmpty() && gMagic.contains(c));
+        if (bad && !refused.contains(c))
+            refused += c;
+    }
+    return refused;
 }
 
 HelpCloseStep HelpCloseRule(bool changed, const QString &action)

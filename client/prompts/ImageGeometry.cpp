@@ -25,8 +25,8 @@ ImagePlacement PlaceImage(const QString &top, const QString &left, const QString
     ImagePlacement p;
     p.top = numeric(top);
     p.left = numeric(left);
-    p.pictureHeight = numeric(height).value_or(clamp16(pixels.height() * tppY));
-    p.pictureWidth = numeric(width).value_or(clamp16(pixels.width() * tppX));
+    p.pictureHeight = std::max(kImageMinPicture, numeric(height).value_or(clamp16(pixels.height() * tppY)));
+    p.pictureWidth = std::max(kImageMinPicture, numeric(width).value_or(clamp16(pixels.width() * tppX)));
     p.windowHeight = clamp16(double(p.pictureHeight) + kImageMarginHeight);
     p.windowWidth = clamp16(double(p.pictureWidth) + kImageMarginWidth);
     return p;

@@ -18,9 +18,12 @@ struct ImagePlacement {
 
 inline constexpr int kImageMarginWidth = 120;
 inline constexpr int kImageMarginHeight = 700;
+// The smallest picture, in twips: a tiny picture, or a host size of zero or below, still gives a
+// window that can be seen.
+inline constexpr int kImageMinPicture = 480;
 
 // pixels: the picture's own size; tppX/tppY: twips per pixel. Numbers that do not fit 16 bits
-// are clamped to the 16-bit range.
+// are clamped to the 16-bit range; the picture is at least kImageMinPicture each way.
 ImagePlacement PlaceImage(const QString &top, const QString &left, const QString &width, const QString &height,
                           QSize pixels, double tppX, double tppY);
 

@@ -79,8 +79,8 @@ std::optional<TwipBox> PickListGeometry(const QString &geometry, const TwipBox &
 
 TwipBox KeepOnScreen(TwipBox box, const TwipBox &screen)
 {
-    box.width = std::clamp(box.width, 1, std::max(1, screen.width));
-    box.height = std::clamp(box.height, 1, std::max(1, screen.height));
+    box.width = std::min(std::max(box.width, kMinListWidth), std::max(1, screen.width));
+    box.height = std::min(std::max(box.height, kMinListHeight), std::max(1, screen.height));
     box.left = std::clamp(box.left, screen.left, screen.left + screen.width - box.width);
     box.top = std::clamp(box.top, screen.top, screen.top + screen.height - box.height);
     return box;

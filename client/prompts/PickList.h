@@ -35,8 +35,14 @@ struct TwipBox {
 // A width of 0 with a left that is no number reaches from the main window's left edge.
 std::optional<TwipBox> PickListGeometry(const QString &geometry, const TwipBox &main, const TwipBox &design);
 
+// The smallest list window, in twips: a title bar, a few lines and the buttons. A host size
+// below it (zero or negative included) would leave a window the user cannot use.
+inline constexpr int kMinListWidth = 2880;
+inline constexpr int kMinListHeight = 1440;
+
 // Moves a box that lies partly off the screen back onto it (shrinking it only when it is larger
-// than the screen): a modal window out of reach would leave the user stuck.
+// than the screen), at least kMinListWidth x kMinListHeight: a modal window out of reach or too
+// small to use would leave the user stuck.
 TwipBox KeepOnScreen(TwipBox box, const TwipBox &screen);
 
 // What the host receives for a chosen line: with firstWord ("~LISTBOX~") the line trimmed of

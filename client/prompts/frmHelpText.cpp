@@ -1,6 +1,7 @@
 // The help-text window opened by the host's "~FIELDHELP~".
 #include "frmHelpText.h"
 
+#include "ElidedLabel.h"
 #include "HelpText.h"
 #include "HostChannel.h"
 #include "HostRequests.h"
@@ -17,10 +18,13 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -61,6 +65,70 @@ QString boxText(const QPlainTextEdit *box)
     return text;
 }
 
+// Refused characters named for the message: each shown, the marks also by their code.
+QString named(const QString &refused)
+{
+    QStringList parts;
+    for (const QChar c : refused)
+        parts << (c.unicode() < 32 || (c.unicode() >= 127 && c.unicode() < 160)
+                      ? QStringLiteral("character %1").arg(c.unicode())
+                  : c.unicode() <= 0xFF ? QStringLiteral("\"%1\" (character %2)").arg(c).arg(c.unicode())
+                                        : QStringLiteral("\"%1\"").arg(c));
+    return parts.join(QStringLiteral(", "));
+}
+
+// The help text's box. What it cannot hold is refused where it is typed, pasted or dropped (the
+// edit is dropped whole, the user told once it has been); Tab moves the focus on, so that Save
+// and Exit are reached by the keyboard.
+class HelpTextBox : public QPlainTextEdit
+{
+public:
+    explicit HelpTextBox(QWidget *parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (refused(event->text())) {
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        if (refused(event->commitString())) {
+            QInputMethodEvent dropped(QString(), {});
+            QPlainTextEdit::inputMethodEvent(&dropped);
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::inputMethodEvent(event);
+    }
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (source->hasText() && refused(source->text()))
+            return;
+        QPlainTextEdit::insertFromMimeData(source);
+    }
+
+private:
+    bool refused(const QString &typed)
+    {
+        const QString refused = HelpRefusedCharacters(typed);
+        if (refused.isEmpty())
+            return false;
+        QMetaObject::invokeMethod(
+            this,
+            [text = QStringLiteral("The help text cannot hold ") + named(refused) +
+                    QStringLiteral(": the host would not store it as it is shown.")] {
+                services::MsgBox(text, services::MsgButtons::Ok, services::MsgIcon::Warning,
+                                 QStringLiteral("Invalid Entry"));
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+};
+
 } // namespace
 
 frmHelpText *frmHelpText::loaded() { return s_instance; }
@@ -69,7 +137,14 @@ void frmHelpText::ShowModeless(const QString &message)
 {
     if (!s_instance)
         s_instance = new frmHelpText(message);
+    BringForward();
+}
+
+void frmHelpText::BringForward()
+{
     frmHelpText *w = s_instance;
+    if (!w)
+        return;
     w->m_subWindow->show();
     w->m_subWindow->raise();
     MainFrame::instance().mdiArea->setActiveSubWindow(w->m_subWindow);
@@ -87,11 +162,11 @@ frmHelpText::frmHelpText(const QString &message)
     setObjectName(QStringLiteral("frmHelpText"));
     setWindowIcon(QIcon(ProgramLogo()));
     setWindowTitle(tr("Help Text"));
-    lblTitle = new QLabel(this);
+    // A long title is cut, never widening the window past the screen.
+    lblTitle = new ElidedLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setTextFormat(Qt::PlainText);
     lblTitle->setFont(fixedsys());
-    txtHelp = new QPlainTextEdit(this);
+    txtHelp = new HelpTextBox(this);
     txtHelp->setObjectName(QStringLiteral("txtHelp"));
     txtHelp->setFont(fixedsys());
     txtHelp->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -128,6 +203,7 @@ frmHelpText::frmHelpText(const QString &message)
 
     // Load.
     gHelpKey = Field(message, gFS, 2);
+    m_helpKey = gHelpKey;
     const QString program = Field(message, gFS, 3);
     const HelpRecordText help = HelpTextFromRecord(Field(message, gFS, 4));
     setWindowTitle(QStringLiteral("Help Key - ") + gHelpKey + QStringLiteral("  Pgm/Menu - ") + program);
@@ -171,10 +247,12 @@ bool frmHelpText::store()
 {
     m_action = QStringLiteral("SAVE");
     m_changed = false;
-    const QString text = HelpTextForHost(boxText(txtHelp));
+    const QString shown = boxText(txtHelp);
+    const QString text = HelpTextForHost(shown);
     QPointer<frmHelpText> self(this);
     m_storing = true;
-    const bool stored = WriteHelpText(text, 70, gSVM);
+    gHelpKey = m_helpKey;
+    const bool stored = WriteHelpText(text, 70, HelpLineSeparator(shown));
     if (!self)
         return stored;
     m_storing = false;

@@ -7,14 +7,14 @@
 // rules (HelpText.h). A store that fails keeps the window open with the user's edits: a refusal
 // by the host has been shown by the reply path, a missing connection is said here.
 // One instance at a time; gHelpLoaded is 1 while it exists. A second "~FIELDHELP~" while it is
-// open only brings it forward, with the text of the first.
+// open only brings it forward, with the text of the first, and Save stores under the first key.
 
 #include "DocumentWindows.h"
+#include "ElidedLabel.h"
 
 #include <QWidget>
 
 class QAction;
-class QLabel;
 class QMdiSubWindow;
 class QMenu;
 class QPlainTextEdit;
@@ -39,10 +39,12 @@ public:
     static void ShowModeless(const QString &message);
     // The loaded window, or nullptr.
     static frmHelpText *loaded();
+    // Brings the loaded window to the front, with the keyboard in its text.
+    static void BringForward();
     // Closes the loaded window by its rules (the terminal window's unload).
     static void Unload();
 
-    QLabel *lblTitle = nullptr;
+    ElidedLabel *lblTitle = nullptr;
     QPlainTextEdit *txtHelp = nullptr;
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdExit = nullptr;
@@ -71,6 +73,9 @@ private:
     void finished();
 
     QMdiSubWindow *m_subWindow = nullptr;
+    // The key the window was opened with: the text is stored under it, whatever other help
+    // commands do with gHelpKey meanwhile.
+    QString m_helpKey;
     bool m_changed = false;
     QString m_action = QStringLiteral("EXIT");
     bool m_closing = false; // the close rules have let the window go

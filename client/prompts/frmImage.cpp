@@ -9,7 +9,6 @@
 #include "UiServices.h"
 #include "Utilities.h"
 #include "WindowTwips.h"
-#include "frmTelnet.h"
 
 #include <QIcon>
 
@@ -17,7 +16,6 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTimer>
 #include <cmath>
 
 frmImage *frmImage::s_instance = nullptr;
@@ -154,9 +152,4 @@ void frmImage::closeEvent(QCloseEvent *event)
     event->accept();
     if (s_instance == this)
         s_instance = nullptr;
-    if (gTerminalLoaded == 1 && !gEntryScreenOpen && frmTelnet::isLoaded())
-        QTimer::singleShot(0, &frmTelnet::instance(), [] {
-            if (frmTelnet::isLoaded())
-                frmTelnet::instance().FocusWindow();
-        });
 }

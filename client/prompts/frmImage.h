@@ -8,7 +8,9 @@
 // also while the window is open; activating the window only centres it over the main window.
 // A path that is no readable picture, or a picture that cannot be decoded, gets "Invalid Image
 // path " and the path, and the window keeps what it showed. One instance, created on first use, until the
-// user closes it.
+// user closes it. Closed, it hands the front to the window the user came from, as every document
+// window does (DocumentActivation): the menu the host sent again meanwhile, the entry screen, or
+// the terminal with its keyboard.
 
 #include "DocumentWindows.h"
 

@@ -95,6 +95,9 @@ frmList::frmList(const QString &message, QWidget *parent) : PromptDialog(parent)
         lstItems->setFont(font);
     }
     lstItems->addItems(m.lines);
+    // Nothing chosen, and nothing drawn as current: the focus must not make line 1 current.
+    lstItems->setCurrentIndex(QModelIndex());
+    m_firstWord = gListFirstWord;
     resize(int(kDesignWidth / TwipsPerPixel(this)), int(kDesignHeight / TwipsPerPixel(this)));
     QApplication::restoreOverrideCursor();
 }
@@ -162,7 +165,7 @@ void frmList::cmdOK_Click()
         cmdExit_Click();
         return;
     }
-    const QString answer = PickListAnswer(selected.first()->text(), gListFirstWord);
+    const QString answer = PickListAnswer(selected.first()->text(), m_firstWord);
     SendAnswerLine(answer);
     if (gEntryScreenOpen)
         gListAnswer = answer;
@@ -190,6 +193,15 @@ bool frmList::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             cmdOK_Click();
+            return true;
+        }
+        // From "nothing chosen" the first move chooses line 1 (End the last line) rather than
+        // moving on from a line that was never chosen.
+        const bool move = key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home ||
+                          key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+        if (move && lstItems->count() > 0 && lstItems->selectedItems().isEmpty()) {
+            lstItems->setCurrentRow(key == Qt::Key_End ? lstItems->count() - 1 : 0,
+                                    QItemSelectionModel::ClearAndSelect);
             return true;
         }
     }

@@ -9,6 +9,12 @@
 //
 // The host's geometry places the window's frame, title bar and borders included, as the main
 // window's own geometry does.
+//
+// The list opens with no line chosen (none drawn as current): Enter then cancels. The first
+// Down, Up, Home, Page Up or Page Down chooses line 1, End the last line; from then on the line
+// drawn as chosen is the line that Enter sends. Whether the answer is the first word or the whole
+// line is taken from gListFirstWord when the window loads: a second list shown over it keeps its
+// own.
 
 #include "PromptDialog.h"
 
@@ -46,6 +52,7 @@ private:
     void applyWantedFrame();
 
     QString m_geometry;
+    bool m_firstWord = false;
     bool m_placed = false;
     // The host's placement, in pixels, of the whole window (frame included); kept until the window
     // manager has framed the window, when it is applied again with the frame's real borders.

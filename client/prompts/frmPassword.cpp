@@ -1,6 +1,7 @@
 // The password window that answers the host's "~GETPASSWORD~" prompt.
 #include "frmPassword.h"
 
+#include "ElidedLabel.h"
 #include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "PromptAnswer.h"
@@ -56,9 +57,9 @@ frmPassword::frmPassword(const QString &message, QWidget *parent) : PromptDialog
     Label1->setBuddy(txtPwd);
     Label2 = new QLabel(tr("Program:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    lblPgm = new QLabel(this);
+    // A long program name is cut, never widening the window past the screen.
+    lblPgm = new ElidedLabel(this);
     lblPgm->setObjectName(QStringLiteral("lblPgm"));
-    lblPgm->setTextFormat(Qt::PlainText);
     cmdOK = new QPushButton(tr("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     // OK is the default (Enter in the box presses it); a focused Exit takes the default over

@@ -9,6 +9,7 @@
 // feed (it would end the line early and type the rest into whatever the host asks next), and the
 // frame character.
 
+#include "ElidedLabel.h"
 #include "PromptDialog.h"
 
 class QLabel;
@@ -28,7 +29,7 @@ public:
     QLabel *Label1 = nullptr;
     QLineEdit *txtPwd = nullptr;
     QLabel *Label2 = nullptr;
-    QLabel *lblPgm = nullptr;
+    ElidedLabel *lblPgm = nullptr;
 
     void cmdOK_Click() override;
 

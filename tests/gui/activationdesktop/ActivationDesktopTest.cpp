@@ -114,6 +114,10 @@ protected:
                                    .arg(good, m_data.filePath(QStringLiteral("missing.png")));
         ASSERT_TRUE(
             testsupport::writeFile(m_data.filePath(QStringLiteral("DEMO.IMAGE.prog")), images.toLatin1()));
+        // The picture alone, as a menu option shows it before the host sends its menu again.
+        ASSERT_TRUE(testsupport::writeFile(
+            m_data.filePath(QStringLiteral("DEMO.PICTURE.prog")),
+            QStringLiteral("message ~SHOWIMAGE~ \"%1\" \"\" \"\" \"\" \"\"\n").arg(good).toLatin1()));
         startSession({QStringLiteral("--data"), m_data.path()});
         if (HasFatalFailure())
             return;
@@ -279,6 +283,84 @@ TEST_F(ActivationOnDesktop, AHelpTextClosedGivesTheFrontBackToTheMenuOrTheEntryS
     ASSERT_TRUE(desktop::WaitFor([&] { return help.isNull(); }));
     EXPECT_TRUE(inFront(entry, entry->MenuBarActions())) << why.toStdString();
     EXPECT_TRUE(entry->cmdSave->isEnabled());
+}
+
+// Help pressed in the option menu while a help text is open says so and brings the open help text
+// forward, which still stores its text under the key it was opened with: another option's help on
+// the host is not overwritten.
+TEST_F(ActivationOnDesktop, MenuHelpWithAHelpTextOpenLeavesTheOpenHelpOnItsOwnKey)
+{
+    frmSubMenu &menu = frmSubMenu::instance();
+    QListWidget *options = menu.lstOptions[0];
+    const QStringList customerHelp = storedRecord(QStringLiteral("HELP"), QStringLiteral("AR.CUST"));
+    ASSERT_FALSE(customerHelp.isEmpty());
+    desktop::Click(options->viewport(), options->visualItemRect(options->item(1)).center()); // List customers
+    ASSERT_TRUE(desktop::WaitFor([&] { return options->currentRow() == 1; }));
+    desktop::Click(menu.cmdHelp);
+    QPointer<frmHelpText> help = waitForHelp();
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->windowTitle(), "Help Key - LIST CUSTOMERS  Pgm/Menu - MAIN");
+
+    // Back to the menu: Customer maintenance, then Help.
+    desktop::Click(options->viewport(), options->visualItemRect(options->item(0)).center());
+    ASSERT_TRUE(desktop::WaitFor([&] { return options->currentRow() == 0 && options->hasFocus(); }));
+    const qsizetype from = mark();
+    QString said;
+    desktop::WhenModal<QMessageBox>([&](QMessageBox *box) {
+        said = box->text();
+        desktop::Screenshot(QStringLiteral("activation-menu-help-while-open"));
+        desktop::Keys(QStringLiteral("Return"));
+    });
+    desktop::Click(menu.cmdHelp);
+    ASSERT_TRUE(
+        desktop::WaitFor([&] { return !said.isEmpty() && !QApplication::activeModalWidget(); }, kStepMs))
+        << "no word that the help cannot come";
+    EXPECT_TRUE(said.contains(QLatin1String("help text is open"))) << said.toStdString();
+    EXPECT_TRUE(requestsSince(from).isEmpty()) << requestsText(from);
+
+    // The open help text is brought forward; edited and saved, it goes to its own key.
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(inFront(help, help->MenuBarActions())) << why.toStdString();
+    desktop::Keys(QStringLiteral("ctrl+End"));
+    desktop::Type(QStringLiteral(" Listed by name."));
+    desktop::Click(help->cmdSave);
+    ASSERT_TRUE(desktop::WaitFor([&] { return help.isNull(); }, kStepMs));
+    ASSERT_TRUE(waitForRequest(from, QStringLiteral("WRITEHELP"))) << requestsText(from);
+    EXPECT_TRUE(requestsSince(from).first().startsWith(QLatin1String("WRITEHELP|LIST CUSTOMERS|")))
+        << requestsText(from);
+    EXPECT_EQ(storedRecord(QStringLiteral("HELP"), QStringLiteral("AR.CUST")), customerHelp);
+    EXPECT_TRUE(storedRecord(QStringLiteral("HELP"), QStringLiteral("LIST CUSTOMERS"))
+                    .value(10)
+                    .endsWith(QLatin1String(" Listed by name.")));
+}
+
+// An image that a menu option showed, closed while the host waits at the menu it sent again:
+// the menu is in front and takes the keys, the host's menu prompt in the terminal gets none.
+TEST_F(ActivationOnDesktop, AnImageFromAMenuOptionClosedGivesTheFrontBackToTheMenu)
+{
+    frmSubMenu &menu = frmSubMenu::instance();
+    const qsizetype from = mark();
+    desktop::Click(menu.cboExecute);
+    desktop::Type(QStringLiteral("DEMO.PICTURE"));
+    desktop::Keys(QStringLiteral("Return"));
+    ASSERT_TRUE(desktop::WaitFor(
+        [&] {
+            return frmImage::loaded() &&
+                   sim->transcript().mid(from).count(QStringLiteral("~STARTMENU~")) >= 1 && menu.isVisible();
+        },
+        kStepMs))
+        << sim->transcript().mid(from).toStdString();
+    QPointer<frmImage> image = frmImage::loaded();
+    EXPECT_TRUE(inFront(image->parentWidget(), image->MenuBarActions())) << why.toStdString();
+    QMenuBar *bar = mdiMain::instance().menuBar();
+    desktop::Click(bar, bar->actionGeometry(image->mnuExit).center());
+    ASSERT_TRUE(desktop::WaitFor([&] { return image.isNull() || !image->isVisible(); }, kStepMs));
+    EXPECT_TRUE(inFront(&menu, menuMenus())) << "after the image: " << why.toStdString();
+    desktop::Screenshot(QStringLiteral("activation-menu-after-image"));
+    const qsizetype typed = mark();
+    desktop::Type(QStringLiteral("xyz"));
+    desktop::Settle(300);
+    EXPECT_EQ(sentSince(typed), QString()) << "the host's menu prompt received the keys";
 }
 
 // A help text that a host program opened from the terminal stays in front through a message

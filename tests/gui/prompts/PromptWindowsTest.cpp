@@ -3,8 +3,9 @@
 // searches; a fixture picture shown and rescaled.
 
 #include "HostRequests.h"
-#include "Latin1Case.h"
+#include "ImageGeometry.h"
 #include "ImageView.h"
+#include "Latin1Case.h"
 #include "RequestFakes.h"
 #include "TestSupport.h"
 #include "Utilities.h"
@@ -16,21 +17,22 @@
 #include "frmPassword.h"
 #include "mdiMain.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
-#include <QApplication>
-#include <QClipboard>
-#include <QMdiArea>
 #include <cmath>
 #include <map>
 
@@ -233,6 +235,51 @@ TEST_F(PromptWindows, PastedPasswordWithALineEndOrTheFrameCharacterIsRefused)
         EXPECT_TRUE(ui.boxes[0].text.contains(QString::fromUtf8(r.said))) << ui.boxes[0].text.toStdString();
         QTest::keyClick(w.txtPwd, Qt::Key_Return);
         EXPECT_EQ(sent(), QStringList{"pw{CR}"});
+    }
+}
+
+// A long help title or program name is cut to the window, never widening it past the screen: the
+// buttons stay in reach.
+TEST_F(PromptWindows, LongHostTitlesAreCutAndTheWindowsStayOnTheScreen)
+{
+    mdiMain &main = mdiMain::instance();
+    main.resize(700, 500);
+    main.show();
+    const QString longName = QString(400, QLatin1Char('W'));
+    {
+        frmPassword w(msg("~GETPASSWORD~{FS}") + longName, &main);
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.lblPgm->text(), longName) << "the name itself is kept";
+        EXPECT_LE(w.frameGeometry().width(), w.screen()->availableGeometry().width());
+        EXPECT_LE(w.cmdExit->mapToGlobal(QPoint(w.cmdExit->width(), 0)).x(),
+                  w.screen()->availableGeometry().right() + 1)
+            << "Exit is out of reach";
+        w.close();
+    }
+    frmHelpText::ShowModeless(H("~FIELDHELP~{FS}CUSTNO{FS}AR.CUST{FS}") + longName +
+                              H("{AM}{AM}{AM}{AM}{AM}{AM}{AM}{AM}{AM}{AM}x"));
+    frmHelpText *help = frmHelpText::loaded();
+    ASSERT_NE(help, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(help->lblTitle->text(), longName);
+    EXPECT_LE(help->parentWidget()->width(), main.width());
+}
+
+// A list that the host gives a height of zero or below, or a tiny size, opens large enough to use.
+TEST_F(PromptWindows, AListWithANegativeHeightOpensLargeEnoughToUse)
+{
+    mdiMain &main = mdiMain::instance();
+    main.setGeometry(100, 80, 700, 500);
+    main.show();
+    for (const char *geometry : {"300,450,3000,-2000", "300,450,-5,-5", "300,450,15,15"}) {
+        SCOPED_TRACE(geometry);
+        frmList w(msg("~LISTBOX~{FS}Small{FS}") + QString::fromLatin1(geometry) + msg("{FS}a{FS}b"), &main);
+        w.show();
+        const TwipBox b = FrameTwips(&w);
+        EXPECT_GE(b.height, kMinListHeight - 2 * TwipsPerPixel(&w));
+        EXPECT_GE(b.width, kMinListWidth - 2 * TwipsPerPixel(&w));
+        w.close();
     }
 }
 
@@ -620,6 +667,30 @@ TEST_F(ImageWindow, ShowsAFixtureAtItsOwnSizeAndRescalesWithTheWindow)
     w->frame()->resize(3, 3);
     QCoreApplication::processEvents();
     EXPECT_NEAR(w->ledPicture->ShownSize().width(), 180, 2);
+}
+
+// A picture of one pixel, or host sizes of zero or below, give a window that can be seen.
+TEST_F(ImageWindow, TinyPicturesAndSizesOfZeroOrBelowGiveAWindowThatCanBeSeen)
+{
+    mdiMain::instance().resize(900, 700);
+    mdiMain::instance().show();
+    const QString dot = picture(QStringLiteral("dot.png"), QSize(1, 1), Qt::red);
+    const struct
+    {
+        const char *name, *width, *height;
+    } rows[] = {{"one pixel", "", ""}, {"zero", "0", "0"}, {"below zero", "-600", "-1"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        show(dot, "", "", r.width, r.height);
+        frmImage *w = frmImage::loaded();
+        ASSERT_NE(w, nullptr);
+        const double tpp = TwipsPerPixel(w);
+        const TwipBox frame = FrameTwips(w->frame());
+        EXPECT_GE(frame.width, kImageMinPicture + kImageMarginWidth - 2 * tpp);
+        EXPECT_GE(frame.height, kImageMinPicture + kImageMarginHeight - 2 * tpp);
+        EXPECT_GE(w->ledPicture->ShownSize().width(), int(kImageMinPicture / tpp) - 1);
+        EXPECT_GE(w->ledPicture->ShownSize().height(), int(kImageMinPicture / tpp) - 1);
+    }
 }
 
 TEST_F(ImageWindow, HostSizesNewPicturesWhileOpenAndBadPathsLeaveItAsItWas)

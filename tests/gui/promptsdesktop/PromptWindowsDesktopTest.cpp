@@ -24,7 +24,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QTextDocument>
 #include <functional>
 #include <map>
 #include <memory>
@@ -295,6 +297,278 @@ TEST_F(PromptsOnTheDesktop, ImageShownAndClosedFromTheMenuBar)
     desktop::Keys(QStringLiteral("alt+e"));
     desktop::Settle(200);
     EXPECT_EQ(frmImage::loaded(), nullptr);
+}
+
+// The characters 160-255, as a German or Icelandic keyboard types them.
+QString latin1Letters()
+{
+    QString all;
+    for (int c = 160; c <= 255; ++c)
+        all += QChar(c);
+    return all;
+}
+
+// Gives every Latin-1 character 160-255 a key of its own (two to a key, the second with Shift,
+// on keys that have no character or are media keys), as a European keyboard has them: xdotool would otherwise
+// map a spare key for each and unmap it right after, and the program may read the key only after the
+// unmapping.
+bool mapLatin1Keys()
+{
+    QProcess list;
+    list.start(QStringLiteral("xmodmap"), {QStringLiteral("-pke")});
+    if (!list.waitForFinished(10000))
+        return false;
+    QList<int> free;
+    for (const QByteArray &line : list.readAllStandardOutput().split('\n')) {
+        // Keys without a character, or the media keys that no test presses.
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() >= 3 && words[0] == "keycode" && words[2] == "=" &&
+            (words.size() == 3 || words[3].startsWith("XF86")))
+            free << words[1].toInt();
+    }
+    if (free.size() < 48)
+        return false;
+    QStringList expressions;
+    for (int c = 160, i = 0; c <= 255; c += 2, ++i)
+        expressions << QStringLiteral("-e")
+                    << QStringLiteral("keycode %1 = U%2 U%3")
+                           .arg(free[i])
+                           .arg(c, 4, 16, QLatin1Char('0'))
+                           .arg(c + 1, 4, 16, QLatin1Char('0'));
+    QProcess map;
+    map.start(QStringLiteral("xmodmap"), expressions);
+    if (!map.waitForFinished(10000) || map.exitCode() != 0)
+        return false;
+    desktop::Settle(300); // the program reads the new key map from the server's notice
+    return true;
+}
+
+// Types text one character at a time, each once the window has taken the one before (`taken`
+// counts what it has taken).
+void typeEach(const QString &text, const std::function<qsizetype()> &taken)
+{
+    for (const QChar c : text) {
+        const qsizetype before = taken();
+        desktop::Type(QString(c));
+        desktop::WaitFor([&] { return taken() > before; });
+    }
+}
+
+// Every window that sends text to the host, with the characters 160-255 typed by real keys or
+// sent by the host: what reaches the host is what the window shows. Only the help text, which the
+// host stores with marks between its lines, refuses ú ü ý þ (the field separator and the marks),
+// each with a message; the locator's word is upper-cased inside Latin-1 (ú..þ to Ú..Þ).
+TEST_F(PromptsOnTheDesktop, Latin1CharactersReachTheHostAsTheWindowsShowThem)
+{
+    REQUIRE_REAL_DESKTOP();
+    ASSERT_TRUE(mapLatin1Keys());
+    const QString all = latin1Letters();
+    QString withoutMarks, upper, listLine;
+    for (const QChar c : all) {
+        const char16_t u = c.unicode();
+        if (u != 250 && (u < 252 || u > 254))
+            withoutMarks += c;
+        upper += (u >= 0xE0 && u <= 0xFE && u != 0xF7) ? QChar(char16_t(u - 0x20)) : c;
+        if (u != 250) // the host cannot send its field separator inside a line
+            listLine += c;
+    }
+
+    // The help text: typed at the end of its second line, then saved.
+    {
+        SCOPED_TRACE("help text");
+        host.sent.clear();
+        ui.boxes.clear();
+        host.onLine = [this](const QString &line) {
+            if (line.contains(QLatin1String("WRITEHELP")))
+                channel.Receive(H("{M}OK{M}"));
+        };
+        ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+        frmHelpText::ShowModeless(
+            H("~FIELDHELP~{FS}CUSTNO{FS}AR.CUST{FS}Customer number{AM}{AM}{AM}{AM}{AM}{AM}"
+              "{AM}{AM}{AM}{AM}Line one{VM}Line two"));
+        QPointer<frmHelpText> w = frmHelpText::loaded();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(desktop::WaitExposed(w->txtHelp));
+        desktop::Click(w->txtHelp);
+        desktop::Keys(QStringLiteral("ctrl+End"));
+        typeEach(all, [&] { return w->txtHelp->toPlainText().size() + qsizetype(ui.boxes.size()); });
+        // (The raw text: toPlainText() shows a non-breaking space as a plain one.)
+        EXPECT_EQ(w->txtHelp->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')),
+                  "Line one\nLine two" + withoutMarks);
+        ASSERT_EQ(ui.boxes.size(), 4u) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+        for (const int code : {250, 252, 253, 254})
+            EXPECT_TRUE(
+                ui.boxTexts().join(QLatin1Char('|')).contains(QStringLiteral("(character %1)").arg(code)))
+                << code;
+        desktop::Click(w->cmdSave);
+        ASSERT_TRUE(desktop::WaitFor([&] { return w.isNull(); }));
+        EXPECT_EQ(host.sent, QStringList{H("{M}WRITEHELP{FS}CUSTNO{FS}Line one{SVM}Line two") + withoutMarks +
+                                         H("{FS}70{FS}{SVM}{M}{CR}")});
+    }
+    // The password: a plain line, every character as typed.
+    {
+        SCOPED_TRACE("password");
+        host.sent.clear();
+        ui.boxes.clear();
+        frmPassword w(H("~GETPASSWORD~{FS}PAYROLL"), &mdiMain::instance());
+        ASSERT_TRUE(desktop::ShowActive(&w));
+        typeEach(all, [&] { return w.txtPwd->text().size(); });
+        EXPECT_EQ(w.txtPwd->text(), all);
+        desktop::Keys(QStringLiteral("Return"));
+        EXPECT_TRUE(desktop::WaitFor([&] { return !w.isVisible(); }));
+        EXPECT_EQ(host.sent, QStringList{all + QStringLiteral("\r")});
+        EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+    }
+    // The locator: the word upper-cased and read from the index as the box shows it.
+    {
+        SCOPED_TRACE("locator");
+        host.sent.clear();
+        ui.boxes.clear();
+        gLocatorId = QStringLiteral("CUSTNAME");
+        host.onLine = [this](const QString &line) {
+            if (line.contains(H("READ{FS}LOCATOR{FS}CUSTNAME")))
+                channel.Receive(H("{M}Customer name{AM}NAMEINDEX{M}"));
+            else if (line.contains(H("READ{FS}NAMEINDEX{FS}")))
+                channel.Receive(H("{M}C1{M}"));
+        };
+        frmLocate w(frmLocate::HostReader(), &mdiMain::instance());
+        ASSERT_TRUE(desktop::ShowActive(&w));
+        typeEach(all, [&] { return w.txtLocWord->text().size(); });
+        EXPECT_EQ(w.txtLocWord->text(), all);
+        desktop::Keys(QStringLiteral("Return"));
+        EXPECT_TRUE(desktop::WaitFor([&] { return !w.isVisible(); }));
+        EXPECT_EQ(w.txtLocWord->text(), upper);
+        EXPECT_EQ(gLocatorWord, upper);
+        EXPECT_EQ(host.sent, QStringList({H("{M}READ{FS}LOCATOR{FS}CUSTNAME{M}{CR}"),
+                                          H("{M}READ{FS}NAMEINDEX{FS}") + upper + H("{M}{CR}")}));
+        EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+    }
+    // A list line the host sent, marks included, chosen with the keys: it comes back as it came.
+    {
+        SCOPED_TRACE("list");
+        host.sent.clear();
+        gListFirstWord = false;
+        frmList w(H("~LISTBOXF~{FS}Names{FS}0,0,0,0{FS}") + listLine + H("{FS}second"), &mdiMain::instance());
+        ASSERT_TRUE(desktop::ShowActive(&w));
+        desktop::Keys(QStringLiteral("Down"));
+        desktop::Keys(QStringLiteral("Return"));
+        EXPECT_TRUE(desktop::WaitFor([&] { return !w.isVisible(); }));
+        EXPECT_EQ(host.sent, QStringList{listLine + QStringLiteral("\r")});
+    }
+}
+
+// A help line that the host divided with a sub-value mark shows the mark as "‖", not as "ü", and
+// stores it back in its line: the lines then go with the value mark as their separator.
+TEST_F(PromptsOnTheDesktop, ASubValueMarkTheHostSentInAHelpLineGoesBackAsItCame)
+{
+    REQUIRE_REAL_DESKTOP();
+    host.onLine = [this](const QString &line) {
+        if (line.contains(QLatin1String("WRITEHELP")))
+            channel.Receive(H("{M}OK{M}"));
+    };
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+    frmHelpText::ShowModeless(
+        H("~FIELDHELP~{FS}TERMS{FS}AR.CUST{FS}Terms{AM}{AM}{AM}{AM}{AM}{AM}{AM}{AM}{AM}{AM}"
+          "Net 30{SVM}Net 60{VM}Cash"));
+    QPointer<frmHelpText> w = frmHelpText::loaded();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(desktop::WaitExposed(w->txtHelp));
+    EXPECT_EQ(w->txtHelp->toPlainText(), QStringLiteral("Net 30\u2016Net 60\nCash"));
+    desktop::Click(w->txtHelp);
+    desktop::Keys(QStringLiteral("ctrl+End"));
+    desktop::Type(QStringLiteral(" only"));
+    desktop::Screenshot(QStringLiteral("prompt-helptext-subvalue"));
+    desktop::Click(w->cmdSave);
+    ASSERT_TRUE(desktop::WaitFor([&] { return w.isNull(); }));
+    EXPECT_EQ(host.sent,
+              QStringList{H("{M}WRITEHELP{FS}TERMS{FS}Net 30{SVM}Net 60{VM}Cash only{FS}70{FS}{VM}{M}{CR}")});
+}
+
+// Tab in the help text moves the focus to Save and on to Exit, which Space presses; the text gets
+// no tab.
+TEST_F(PromptsOnTheDesktop, TabInTheHelpTextReachesSaveAndExit)
+{
+    REQUIRE_REAL_DESKTOP();
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+    frmHelpText::ShowModeless(H("~FIELDHELP~{FS}CUSTNO{FS}AR.CUST{FS}Customer number{AM}{AM}{AM}{AM}{AM}{AM}"
+                                "{AM}{AM}{AM}{AM}Line one"));
+    QPointer<frmHelpText> w = frmHelpText::loaded();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(desktop::WaitExposed(w->txtHelp));
+    desktop::Click(w->txtHelp);
+    ASSERT_TRUE(desktop::WaitFor([&] { return w->txtHelp->hasFocus(); }));
+    desktop::Keys(QStringLiteral("Tab"));
+    EXPECT_TRUE(desktop::WaitFor([&] { return w->cmdSave->hasFocus(); }));
+    desktop::Keys(QStringLiteral("Tab"));
+    EXPECT_TRUE(desktop::WaitFor([&] { return w->cmdExit->hasFocus(); }));
+    EXPECT_EQ(w->txtHelp->toPlainText(), "Line one");
+    desktop::Keys(QStringLiteral("space"));
+    ASSERT_TRUE(desktop::WaitFor([&] { return w.isNull(); }));
+    EXPECT_EQ(host.sent, QStringList{QStringLiteral("\r")});
+}
+
+// A list freshly opened, answered by keys alone: nothing is chosen until a key chooses a line,
+// and the line drawn as chosen is the line Enter sends.
+TEST_F(PromptsOnTheDesktop, AFreshListAnsweredByKeysAlone)
+{
+    REQUIRE_REAL_DESKTOP();
+    const QString message =
+        H("~LISTBOX~{FS}Payment terms{FS}0,0,0,0{FS}NET30  Net 30 days{FS}NET60  Net 60 days"
+          "{FS}COD  Cash on delivery");
+    const struct
+    {
+        const char *keys;
+        int chosen; // the row drawn as chosen before Enter, -1 for none
+        const char *sent;
+    } rows[] = {
+        {"", -1, "\r"},      {"Home", 0, "NET30\r"},      {"Up", 0, "NET30\r"},     {"Down", 0, "NET30\r"},
+        {"End", 2, "COD\r"}, {"Down Down", 1, "NET60\r"}, {"End Up", 1, "NET60\r"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.keys);
+        host.sent.clear();
+        gListFirstWord = true;
+        frmList w(message, &mdiMain::instance());
+        ASSERT_TRUE(desktop::ShowActive(&w));
+        ASSERT_TRUE(desktop::WaitFor([&] { return w.lstItems->hasFocus(); }));
+        EXPECT_FALSE(w.lstItems->currentIndex().isValid()) << "a line is drawn as current";
+        if (*r.keys)
+            desktop::Keys(QString::fromLatin1(r.keys));
+        EXPECT_TRUE(desktop::WaitFor([&] { return w.lstItems->currentRow() == r.chosen; }));
+        const QList<QListWidgetItem *> selected = w.lstItems->selectedItems();
+        EXPECT_EQ(selected.size(), r.chosen < 0 ? 0 : 1);
+        if (r.chosen >= 0 && !selected.isEmpty()) {
+            EXPECT_EQ(w.lstItems->row(selected.first()), r.chosen)
+                << "the current line is not the chosen one";
+        }
+        desktop::Keys(QStringLiteral("Return"));
+        EXPECT_TRUE(desktop::WaitFor([&] { return !w.isVisible(); }));
+        EXPECT_EQ(host.sent, QStringList{QString::fromLatin1(r.sent)});
+    }
+}
+
+// A second list shown over a "~LISTBOXF~" list: each answers as its own message said, the first
+// with its whole line although the second asked for the first word.
+TEST_F(PromptsOnTheDesktop, TwoListsOneOverTheOtherEachAnswerAsTheirMessageSaid)
+{
+    REQUIRE_REAL_DESKTOP();
+    gListFirstWord = false;
+    frmList first(H("~LISTBOXF~{FS}Addresses{FS}0,0,0,0{FS}  12 High Street{FS}  7 Low Road"),
+                  &mdiMain::instance());
+    ASSERT_TRUE(desktop::ShowActive(&first));
+    gListFirstWord = true;
+    {
+        frmList second(H("~LISTBOX~{FS}Towns{FS}300,300,3000,2000{FS}LDN London{FS}PAR Paris"), &first);
+        ASSERT_TRUE(desktop::ShowActive(&second));
+        desktop::Keys(QStringLiteral("End"));
+        desktop::Keys(QStringLiteral("Return"));
+        EXPECT_TRUE(desktop::WaitFor([&] { return !second.isVisible(); }));
+    }
+    ASSERT_TRUE(desktop::WaitFor([&] { return first.isActiveWindow() && first.lstItems->hasFocus(); }));
+    desktop::Keys(QStringLiteral("Down"));
+    desktop::Keys(QStringLiteral("Return"));
+    EXPECT_TRUE(desktop::WaitFor([&] { return !first.isVisible(); }));
+    EXPECT_EQ(host.sent, QStringList({QStringLiteral("PAR\r"), QStringLiteral("  12 High Street\r")}));
 }
 
 } // namespace

@@ -77,7 +77,9 @@ TEST_F(PromptRules, AListWindowOffTheScreenIsMovedOntoIt)
         {{-500, -900, 3000, 2000}, {0, 0, 3000, 2000}},          // above and left of it
         {{11000, 14000, 3000, 2000}, {9520, 12360, 3000, 2000}}, // below and right of it
         {{100, 100, 30000, 20000}, {0, 0, 15360, 11520}},        // larger than the screen
-        {{100, 100, -50, 0}, {100, 100, 1, 1}},                  // no size at all
+        {{100, 100, -50, 0}, {100, 100, 2880, 1440}},            // no size at all: the smallest usable
+        {{100, 100, 3000, -2000}, {100, 100, 3000, 1440}},       // a negative height
+        {{100, 100, 100, 300}, {100, 100, 2880, 1440}},          // too small to use
     };
     for (const auto &r : rows)
         EXPECT_EQ(KeepOnScreen(r.in, screen), r.out);
@@ -123,10 +125,28 @@ TEST_F(PromptRules, HelpRecordBecomesTitleAndLinesAndLinesBecomeSubValues)
         {"", ""},
         {"trailing\n", "trailing" + gSVM},
     };
-    for (const auto &r : rows)
+    for (const auto &r : rows) {
         EXPECT_EQ(HelpTextForHost(r.box), r.host);
+        EXPECT_EQ(HelpLineSeparator(r.box), gSVM);
+    }
     // Unchanged text goes back as it came.
     EXPECT_EQ(HelpTextForHost(help.text), QStringLiteral("Line one") + gSVM + QStringLiteral("Line two"));
+
+    // A sub-value mark inside a line shows as "‖" and goes back as the mark; the lines of that
+    // text are separated by the value mark, so the host's split keeps the mark in its line.
+    const QString divided = QStringLiteral("Net 30") + gSVM + QStringLiteral("Net 60");
+    const HelpRecordText shown = HelpTextFromRecord(record.replace(QStringLiteral("Line two"), divided));
+    EXPECT_EQ(shown.text, QStringLiteral("Line one\nNet 30\u2016Net 60"));
+    EXPECT_EQ(HelpLineSeparator(shown.text), gVM);
+    EXPECT_EQ(HelpTextForHost(shown.text), QStringLiteral("Line one") + gVM + divided);
+
+    // What the box refuses: the separator and the marks, the frame character, beyond Latin-1.
+    gMagic = QString(QChar(127));
+    QString typed;
+    for (int c = 160; c <= 255; ++c)
+        typed += QChar(c);
+    EXPECT_EQ(HelpRefusedCharacters(typed + QChar(0x2016) + gMagic + QChar(0x20ac) + QChar(0xfc)),
+              QString(QChar(250)) + QChar(252) + QChar(253) + QChar(254) + gMagic + QChar(0x20ac));
 }
 
 TEST_F(PromptRules, HelpCloseRules)
@@ -165,6 +185,12 @@ TEST_F(PromptRules, ImageSizesFromHostValuesOrThePicture)
         {"100.5", "101.5", "2000.5", "999.5", 100, 102, 2000, 1000, 2120, 1700},
         // Beyond 16 bits: clamped.
         {"40000", "-40000", "32767", "", 32767, -32768, 32767, 1500, 32767, 2200},
+        // Host sizes of zero or below, or a tiny one: the smallest picture, in a window that can
+        // be seen.
+        {"", "", "0", "0", std::nullopt, std::nullopt, 480, 480, 600, 1180},
+        {"", "", "-3000", "-1", std::nullopt, std::nullopt, 480, 480, 600, 1180},
+        {"", "", "15", "15", std::nullopt, std::nullopt, 480, 480, 600, 1180},
+        {"", "", "479", "", std::nullopt, std::nullopt, 480, 1500, 600, 2200},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(std::string(r.top) + "," + r.left + "," + r.width + "," + r.height);
