@@ -44,3 +44,14 @@ QString Latin1ToLower(const QString &text)
         c = Latin1Lower(c);
     return out;
 }
+
+QString Latin1TypedToUpper(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
+            c = QChar(char16_t(u - 0x20));
+    }
+    return out;
+}

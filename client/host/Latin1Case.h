@@ -12,3 +12,7 @@ QChar Latin1Upper(QChar c);
 QChar Latin1Lower(QChar c);
 QString Latin1ToUpper(const QString &text);
 QString Latin1ToLower(const QString &text);
+// Upper case of text a user typed (a word to look for), which holds no marks: every Latin-1 small
+// letter becomes its capital, ú..þ (250-254) becoming Ú..Þ (218-222, plain letters) too. ß, ÿ and
+// µ have no capital inside Latin-1 and stay.
+QString Latin1TypedToUpper(const QString &text);

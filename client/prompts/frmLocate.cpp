@@ -3,6 +3,7 @@
 
 #include "DynamicArray.h"
 #include "HostRequests.h"
+#include "Latin1Case.h"
 #include "MainFrame.h"
 #include "MenuGlobals.h"
 #include "PickList.h"
@@ -20,23 +21,9 @@ namespace {
 // More keys than this for one word ask for a limiter first.
 constexpr int kKeysWithoutLimiter = 8;
 
-// Upper case of a typed word: every Latin-1 small letter becomes its capital, ú..þ (250-254)
-// becoming Ú..Þ (218-222, plain letters) too. The word is typed text, never a record, so it holds
-// no marks to keep; ß, ÿ and µ have no capital inside Latin-1 and stay.
-QString typedUpper(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
-            c = QChar(char16_t(u - 0x20));
-    }
-    return out;
-}
-
 QString upperTrimmed(QLineEdit *box)
 {
-    box->setText(typedUpper(box->text()));
+    box->setText(Latin1TypedToUpper(box->text()));
     return TrimBlanks(box->text());
 }
 

@@ -268,6 +268,15 @@ TEST(LetterCase, MapStaysInsideLatin1AndOffTheMarks)
     EXPECT_EQ(Latin1ToUpper(above), above);
 }
 
+TEST(LetterCase, TypedTextTakesEveryLatinOneCapital)
+{
+    // A typed word holds no marks: ú..þ are letters there and become Ú..Þ; letters without a
+    // capital inside Latin-1 stay.
+    const QString typed = QString::fromLatin1("m\xfcller \xfa\xfb\xfc\xfd\xfe \xdf\xff\xb5 \xe0\xf7\xf9 az");
+    const QString upper = QString::fromLatin1("M\xdcLLER \xda\xdb\xdc\xdd\xde \xdf\xff\xb5 \xc0\xf7\xd9 AZ");
+    EXPECT_EQ(Latin1TypedToUpper(typed), upper);
+}
+
 TEST(Conversion, OtherCodesPassUnchanged)
 {
     const ConversionRow rows[] = {
