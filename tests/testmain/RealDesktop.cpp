@@ -217,7 +217,19 @@ bool ShowActive(QWidget *window, int timeoutMs)
     window->activateWindow();
     if (!QTest::qWaitForWindowExposed(window, timeoutMs))
         return false;
-    return QTest::qWaitForWindowActive(window, timeoutMs);
+    // A window manager that is still busy starting, or that maps the window only after the
+    // request, may drop the activation request: it is asked again each time the program has
+    // handled all that the server sent, until the window is active.
+    QElapsedTimer clock;
+    clock.start();
+    while (!window->isActiveWindow() && clock.elapsed() < timeoutMs) {
+        if (QTest::qWaitForWindowActive(window, 500))
+            break;
+        barrier().Pass();
+        window->raise();
+        window->activateWindow();
+    }
+    return QTest::qWaitForWindowActive(window, 100);
 }
 
 void Click(QWidget *widget, QPoint at, int button)

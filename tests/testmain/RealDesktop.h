@@ -28,7 +28,7 @@ bool Available();
     } while (0)
 
 // Shows the window, raises it and waits until the window manager has made it the active window.
-bool ShowActive(QWidget *window, int timeoutMs = 5000);
+bool ShowActive(QWidget *window, int timeoutMs = 20000);
 // Waits until `widget` is visible and exposed on the screen.
 bool WaitExposed(QWidget *widget, int timeoutMs = 5000);
 // Waits until the window manager has framed `widget`'s window and the program knows that frame:
