@@ -128,6 +128,7 @@ frmConnect::~frmConnect()
 bool frmConnect::Run()
 {
     m_browsed = false;
+    m_asked.clear();
     Activate();
     exec();
     return m_browsed;
@@ -135,8 +136,7 @@ bool frmConnect::Run()
 
 void frmConnect::Activate()
 {
-    if (mdiMain::exists())
-        CenterForm(&mdiMain::instance(), this);
+    centre();
     gSessionUser.clear();
     gSessionPassword.clear();
     HostName->setText(gHostName);
@@ -148,18 +148,26 @@ void frmConnect::Activate()
 bool frmConnect::event(QEvent *event)
 {
     // Where the window manager really puts the main window, and this dialog with its frame, is
-    // known only once both are on the screen (and a window manager may place a dialog by its own
-    // rules when it maps it): for a moment after it is shown the dialog centres itself again
-    // whenever it is exposed or moved, and it follows the main window while it is up.
+    // known only once both are on the screen, and a window manager may place a dialog by its own
+    // rules when it maps it, or carry out a place asked for before it framed the dialog only
+    // after a later one. So the dialog centres itself again whenever it is exposed or moved until
+    // the window manager has activated it, however long that takes; after that, whenever it is
+    // moved back to a place that it asked for earlier (a stale request, never the user, who
+    // cannot know those places). It follows the main window while it is up.
     if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
         if (windowHandle())
             windowHandle()->installEventFilter(this);
         if (event->type() == QEvent::Show)
-            m_settling = QDeadlineTimer(kSettleMs);
+            m_placing = true;
     }
+    if (event->type() == QEvent::WindowActivate && isVisible())
+        m_placing = false;
     const bool result = QDialog::event(event);
-    if (event->type() == QEvent::Move && !m_settling.hasExpired())
-        centre();
+    if (event->type() == QEvent::Move && !m_centring) {
+        const QPoint at = geometry().topLeft();
+        if (m_placing || (m_asked.contains(at) && at != m_asked.last()))
+            centre();
+    }
     return result;
 }
 
@@ -170,12 +178,14 @@ void frmConnect::centre()
     m_centring = true;
     CenterForm(&mdiMain::instance(), this);
     m_centring = false;
+    if (m_asked.isEmpty() || m_asked.last() != geometry().topLeft())
+        m_asked.append(geometry().topLeft());
 }
 
 bool frmConnect::eventFilter(QObject *watched, QEvent *event)
 {
     const bool mainPlaced = mdiMain::exists() && watched == &mdiMain::instance() && event->type() == QEvent::Move;
-    const bool exposed = watched == windowHandle() && event->type() == QEvent::Expose && !m_settling.hasExpired();
+    const bool exposed = watched == windowHandle() && event->type() == QEvent::Expose && m_placing;
     if ((mainPlaced && isVisible()) || exposed)
         centre();
     if (watched == HostName && event->type() == QEvent::FocusIn)

@@ -3,8 +3,9 @@
 // them as the session's log-on data (gLoginReady); Browse opens another session file instead.
 // One shared instance, created on first use.
 
-#include <QDeadlineTimer>
 #include <QDialog>
+#include <QList>
+#include <QPoint>
 
 class QLabel;
 class QLineEdit;
@@ -43,8 +44,8 @@ private:
     void centre();
 
     bool m_browsed = false;
-    static constexpr int kSettleMs = 1000;
-    QDeadlineTimer m_settling{0}; // until then the dialog keeps itself centred (see event())
+    bool m_placing = false; // shown, not yet activated by the window manager (see event())
+    QList<QPoint> m_asked;  // the places centre() asked for in this showing
     bool m_centring = false;
     static frmConnect *s_instance;
 };

@@ -14,12 +14,13 @@
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <QTimer>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
-#include <QDialog>
+#include <QTimer>
+#include <cstdlib>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,37 @@ QPoint screenPoint(QWidget *widget, QPoint at)
     return widget->mapToGlobal(at);
 }
 
+// The outer rectangle of the window manager's frame around `window` as the X server has it, or
+// nothing while the window is not reparented into a frame.
+std::optional<QRect> serverFrame(QWidget *window)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *conn = x11 ? x11->connection() : nullptr;
+    if (!conn || !window->windowHandle())
+        return std::nullopt;
+    const auto own = xcb_window_t(window->winId());
+    xcb_window_t child = own;
+    for (;;) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(conn, xcb_query_tree(conn, child), nullptr);
+        if (!tree)
+            return std::nullopt;
+        const bool top = tree->parent == tree->root;
+        const xcb_window_t parent = tree->parent;
+        free(tree);
+        if (top)
+            break;
+        child = parent;
+    }
+    if (child == own)
+        return std::nullopt; // not framed (yet)
+    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, child), nullptr);
+    if (!g)
+        return std::nullopt;
+    const QRect outer(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    free(g);
+    return outer;
+}
+
 } // namespace
 
 bool Available() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
@@ -159,6 +191,25 @@ bool WaitExposed(QWidget *widget, int timeoutMs)
     return QTest::qWaitForWindowExposed(widget->window(), timeoutMs);
 }
 
+bool WaitFramed(QWidget *widget, int timeoutMs)
+{
+    QWidget *window = widget->window();
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<QRect> agreed;
+    while (clock.elapsed() < timeoutMs) {
+        barrier().Pass();
+        const std::optional<QRect> frame = window->isVisible() ? serverFrame(window) : std::nullopt;
+        const bool known = frame && window->windowHandle()->isExposed() && *frame == window->frameGeometry();
+        if (known && agreed == frame)
+            return true;
+        agreed = known ? frame : std::nullopt;
+        if (!known)
+            QTest::qWait(10);
+    }
+    return false;
+}
+
 bool ShowActive(QWidget *window, int timeoutMs)
 {
     window->show();
@@ -166,7 +217,19 @@ bool ShowActive(QWidget *window, int timeoutMs)
     window->activateWindow();
     if (!QTest::qWaitForWindowExposed(window, timeoutMs))
         return false;
-    return QTest::qWaitForWindowActive(window, timeoutMs);
+    // A window manager that is still busy starting, or that maps the window only after the
+    // request, may drop the activation request: it is asked again each time the program has
+    // handled all that the server sent, until the window is active.
+    QElapsedTimer clock;
+    clock.start();
+    while (!window->isActiveWindow() && clock.elapsed() < timeoutMs) {
+        if (QTest::qWaitForWindowActive(window, 500))
+            break;
+        barrier().Pass();
+        window->raise();
+        window->activateWindow();
+    }
+    return QTest::qWaitForWindowActive(window, 100);
 }
 
 void Click(QWidget *widget, QPoint at, int button)

@@ -28,9 +28,14 @@ bool Available();
     } while (0)
 
 // Shows the window, raises it and waits until the window manager has made it the active window.
-bool ShowActive(QWidget *window, int timeoutMs = 5000);
+bool ShowActive(QWidget *window, int timeoutMs = 20000);
 // Waits until `widget` is visible and exposed on the screen.
 bool WaitExposed(QWidget *widget, int timeoutMs = 5000);
+// Waits until the window manager has framed `widget`'s window and the program knows that frame:
+// the window sits in a frame of the window manager, the frame's place and size on the X server
+// are the window's frameGeometry(), and they stay so across a round trip through the server (a
+// move the program asked for has been carried out). Read a window's geometry only after this.
+bool WaitFramed(QWidget *widget, int timeoutMs = 10000);
 
 // A click with the left (1), middle (2) or right (3) button at a point of `widget` (default:
 // its centre); double: a double click.

@@ -14,12 +14,16 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using testsupport::waitUntil;
 
@@ -56,8 +60,19 @@ protected:
     {
         return waitUntil([target] { return QApplication::focusWidget() == target; }, 3000);
     }
-    // Waits until every deferred field event and focus change has run.
-    void settle() { QTest::qWait(30); }
+    // Waits until every deferred field event and focus change has run: a marker queued behind
+    // them has run, and so has what they posted.
+    void settle()
+    {
+        if (!w) {
+            QApplication::processEvents();
+            return;
+        }
+        auto ran = std::make_shared<bool>(false);
+        w->commands().WhenIdle([ran] { *ran = true; });
+        EXPECT_TRUE(waitUntil([ran] { return *ran; }, 20000)) << "the entry window did not become idle";
+        QApplication::processEvents();
+    }
 
     // "OK Exit Help" or "Save Cancel Delete Help": the enabled buttons; the File menu must agree.
     QString usable() const
@@ -216,8 +231,18 @@ TEST_F(EntryCommandsWindow, TheOptionsPopUpAndAListAnswer)
     };
     const auto popUp = [&](QLineEdit *box, QAction *choose) {
         Seen seen;
-        QTimer::singleShot(50, [&] {
+        // Answered once it is up and the window system has made it the focus window: an answer
+        // before that leaves the activation to arrive after the menu closed, taking it from the
+        // entry window.
+        QTimer poll;
+        QElapsedTimer since;
+        since.start();
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            const bool ready = menu && QGuiApplication::focusWindow() == menu->windowHandle();
+            if (!ready && since.elapsed() < 20000)
+                return;
+            poll.stop();
             if (!menu)
                 return;
             seen = {true,
@@ -230,6 +255,7 @@ TEST_F(EntryCommandsWindow, TheOptionsPopUpAndAListAnswer)
                 menu->setActiveAction(choose);
             QTest::keyClick(menu, choose ? Qt::Key_Return : Qt::Key_Escape);
         });
+        poll.start(10);
         QTest::mouseClick(box, Qt::RightButton);
         settle();
         return seen;

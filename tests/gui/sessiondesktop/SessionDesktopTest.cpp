@@ -40,7 +40,7 @@ protected:
     }
 };
 
-// Runs act on the next modal window once the window manager shows it.
+// Runs act on the next modal window once the window manager has framed and activated it.
 void onModal(std::function<void(QWidget *)> act)
 {
     auto *timer = new QTimer;
@@ -51,8 +51,9 @@ void onModal(std::function<void(QWidget *)> act)
             return;
         timer->stop();
         timer->deleteLater();
-        desktop::WaitExposed(w);
-        desktop::Settle(300); // the window manager places and activates it
+        EXPECT_TRUE(desktop::WaitFramed(w)) << "the window manager did not frame the modal window";
+        EXPECT_TRUE(waitUntil([w] { return w->isActiveWindow(); }, 20000))
+            << "the modal window is not active";
         act(w);
     });
     timer->start();
@@ -98,8 +99,7 @@ TEST_F(TerminalOnDesktop, ForceCaptureOffStaysReachableWhileACaptureLocksTheTerm
         EXPECT_TRUE(t.VT2201->isEnabled());
 
         // The keyboard reaches the host again without a click into the terminal.
-        desktop::Settle(100);
-        EXPECT_EQ(QApplication::focusWidget(), t.VT2201);
+        EXPECT_TRUE(desktop::WaitFor([&] { return QApplication::focusWidget() == t.VT2201; }));
         wire.sent.clear();
         desktop::Type(QStringLiteral("k"));
         EXPECT_EQ(wire.sentText(), QStringLiteral("k"));
@@ -125,13 +125,11 @@ TEST_F(TerminalOnDesktop, EveryEndOfACaptureGivesTheKeyboardBackToTheTerminal)
         SCOPED_TRACE(row.name);
         telnet->hostSends(on + QStringLiteral("\r\nLINE\r\n"));
         ASSERT_TRUE(waitUntil([] { return gRequestState == hoststate::Capture; }));
-        desktop::Settle(100);
-        ASSERT_NE(QApplication::focusWidget(), t.VT2201);
+        ASSERT_TRUE(desktop::WaitFor([&] { return QApplication::focusWidget() != t.VT2201; }));
         ui.boxes.clear();
         telnet->hostSends(row.hostEnds);
         ASSERT_TRUE(waitUntil([] { return gRequestState.isEmpty(); }));
-        desktop::Settle(100);
-        EXPECT_EQ(QApplication::focusWidget(), t.VT2201);
+        EXPECT_TRUE(desktop::WaitFor([&] { return QApplication::focusWidget() == t.VT2201; }));
         wire.sent.clear();
         desktop::Type(QStringLiteral("z"));
         EXPECT_EQ(wire.sentText(), QStringLiteral("z"));
@@ -183,9 +181,9 @@ TEST_F(StartupOnDesktop, ConnectDialogAsksForThePasswordEachTimeAndSitsOverTheMa
         onModal([&, typeAndConnect](QWidget *w) {
             frmConnect &d = frmConnect::instance();
             EXPECT_EQ(w, &d);
-            // The window manager may still be placing it.
-            waitUntil([&] { return std::abs(d.frameGeometry().center().x() - main.frameGeometry().center().x()) <= 3; },
-                      2000);
+            // Where both are once the window manager has framed them.
+            EXPECT_TRUE(desktop::WaitFramed(&main));
+            EXPECT_TRUE(desktop::WaitFramed(&d));
             seen.push_back({main.frameGeometry(), d.frameGeometry(), d.txtPassword->text(), d.txtUserId->text()});
             if (typeAndConnect) {
                 desktop::Type(QStringLiteral("bob"));
@@ -231,7 +229,7 @@ TEST_F(StartupOnDesktop, GeometryReadFromASessionFileIsWhatSaveSettingsWrites)
         SCOPED_TRACE(cycle);
         Main(QStringLiteral("geometry.inf"));
         ASSERT_TRUE(desktop::WaitExposed(&mdiMain::instance()));
-        desktop::Settle(500);
+        ASSERT_TRUE(desktop::WaitFramed(&mdiMain::instance()));
         if (cycle == 1)
             desktop::Screenshot(QStringLiteral("geometry-from-session"));
         SaveSettings();
