@@ -43,6 +43,29 @@ std::optional<QString> PrintServiceRefusal()
     return refusal;
 }
 
+// The line in pieces that each fit width; a line that fits is one piece.
+QStringList WrapToWidth(const QString &line, const QFontMetrics &metrics, int width)
+{
+    if (line.isEmpty() || metrics.horizontalAdvance(line) <= width)
+        return {line};
+    QStringList pieces;
+    qsizetype from = 0;
+    while (from < line.size()) {
+        // The longest piece that fits, at least one character so that a narrow page still ends.
+        qsizetype lo = 1, hi = line.size() - from;
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (metrics.horizontalAdvance(line.mid(from, mid)) <= width)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        pieces << line.mid(from, lo);
+        from += lo;
+    }
+    return pieces;
+}
+
 std::unique_ptr<QPrinter> &printerSlot()
 {
     static std::unique_ptr<QPrinter> printer;
@@ -153,17 +176,28 @@ PrintOutcome PrintReportLines(QPrinter &printer, const QStringList &lines, const
     const QFontMetrics metrics(painter.font(), &printer);
     const int lineHeight = qMax(1, metrics.lineSpacing());
     const int ascent = metrics.ascent();
-    const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
+    const QRect paintRect = printer.pageLayout().paintRectPixels(printer.resolution());
+    const int pageHeight = paintRect.height();
+    const int pageWidth = paintRect.width();
     int y = 0;
+    bool pageFull = false;
     for (const QString &line : lines) {
-        if (y > 0 && y + lineHeight > pageHeight) {
-            if (!printer.newPage())
-                break;
-            y = 0;
+        // A line wider than the page goes on in the next line, as the fax path does: every
+        // character reaches the paper.
+        for (const QString &piece : WrapToWidth(line, metrics, pageWidth)) {
+            if (y > 0 && y + lineHeight > pageHeight) {
+                if (!printer.newPage()) {
+                    pageFull = true;
+                    break;
+                }
+                y = 0;
+            }
+            if (!piece.isEmpty())
+                painter.drawText(0, y + ascent, piece);
+            y += lineHeight;
         }
-        if (!line.isEmpty())
-            painter.drawText(0, y + ascent, line);
-        y += lineHeight;
+        if (pageFull)
+            break;
     }
     const bool ended = painter.end();
     if (!ended || printer.printerState() == QPrinter::Error) {

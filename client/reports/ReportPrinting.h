@@ -46,7 +46,7 @@ struct PrintOutcome
 QString PrinterDeviceName(const QPrinter &printer);
 
 // Prints lines on printer in the font fontName at fontSize points, one line per item, page after
-// page, and ends the document. before runs once the font is resolved and before the first line
+// page, and ends the document. A line wider than the page goes on in the lines below it. before runs once the font is resolved and before the first line
 // (the status window shows the device and font then).
 PrintOutcome PrintReportLines(QPrinter &printer, const QStringList &lines, const QString &fontName,
                               double fontSize, const std::function<void(const PrintOutcome &)> &before = {});
