@@ -77,7 +77,16 @@ class QtPrinterDialogs : public PrinterDialogs
 public:
     bool exec(QPrinter &printer, Form form, QWidget *parent) override
     {
+        const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+        const QString file = printer.outputFileName();
         QPrintDialog dialog(&printer, parent);
+        // Building the dialog puts the printer on a queue of the print service (the default one
+        // when none was chosen); a printer that writes a file gets its file back, so that the
+        // dialog offers the choice the user made last, "Print to File (PDF)" included.
+        if (toFile && printer.outputFormat() != QPrinter::PdfFormat) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+        }
         if (form == Form::Setup) {
             // Choosing the printer and its settings only: nothing prints from here.
             dialog.setWindowTitle(QObject::tr("Printer Setup"));

@@ -12,22 +12,33 @@
 #include "SessionStart.h"
 #include "TestSupport.h"
 #include "UiServices.h"
+#include "frmPrintStatus.h"
 #include "frmReport.h"
 #include "frmTelnet.h"
 #include "mdiMain.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
-#include <QAction>
-#include <QPrinter>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <csignal>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using testsupport::HostSim;
 using testsupport::waitUntil;
@@ -54,6 +65,20 @@ constexpr int kStepMs = 10000;
 class ReportsAgainstHostSim : public ::testing::Test
 {
 protected:
+    // One print service for the whole program: libcups keeps the first server it was pointed at.
+    static testsupport::RealCups &cups()
+    {
+        static testsupport::RealCups *service = new testsupport::RealCups;
+        s_cups = service;
+        return *service;
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_cups)
+            s_cups->stop();
+    }
+    static inline testsupport::RealCups *s_cups = nullptr;
+
     void SetUp() override
     {
         ResetGlobals();
@@ -104,15 +129,22 @@ protected:
     std::unique_ptr<HostSim> sim;
 };
 
+// Starts the program's print service on first use; skips the test where it cannot run (not root).
+#define REQUIRE_CUPS()                                                                                       \
+    do {                                                                                                     \
+        if (cups().status() != testsupport::RealCups::Status::Running && !cups().start()) {                  \
+            if (cups().status() == testsupport::RealCups::Status::NotRoot)                                   \
+                GTEST_SKIP() << cups().reason().toStdString();                                               \
+            FAIL() << cups().reason().toStdString();                                                         \
+        }                                                                                                    \
+    } while (false)
+
+// First in this program: it counts the service's jobs from none.
 TEST_F(ReportsAgainstHostSim, ViewerAndHostPrintingReachTheSystemPrintService)
 {
     REQUIRE_REAL_DESKTOP();
-    testsupport::RealCups cups;
-    if (!cups.start()) {
-        if (cups.status() == testsupport::RealCups::Status::NotRoot)
-            GTEST_SKIP() << cups.reason().toStdString();
-        FAIL() << cups.reason().toStdString();
-    }
+    REQUIRE_CUPS();
+    testsupport::RealCups &cups = ReportsAgainstHostSim::cups();
 
     // Terminal text that shares a read with a host message before it is not taken by the client's
     // splitter, so the host pauses after each message as an application's next write would.
@@ -209,4 +241,68 @@ TEST_F(ReportsAgainstHostSim, AutomaticExportStartsARealProgramOnTheSavedCopy)
     EXPECT_EQ(ui.fileRequests[0].title, "Save Report As...");
     frmTelnet &t = frmTelnet::instance();
     EXPECT_TRUE(t.isEnabled() && mdiMain::instance().pnlButtons->isEnabled() && t.mnuBookMarks->isEnabled());
+}
+
+// The printer chosen in Printer Setup is what the next print offers and prints on, a file too,
+// while the print service has queues of its own to offer.
+TEST_F(ReportsAgainstHostSim, PrinterSetupsChoiceOfAFileIsTheNextPrintsPrinter)
+{
+    REQUIRE_REAL_DESKTOP();
+    REQUIRE_CUPS();
+    const qsizetype jobsBefore = cups().jobDocuments().size();
+    start("start login\n"
+          "expect line REPORT within 60s\n"
+          "message ~CAPTURE-ON~ \"\" \"\" \"\"\n"
+          "pause 200ms\n"
+          "send \"CHOSEN PRINTER LINE\\r\\n\"\n"
+          "pause 200ms\n"
+          "message ~CAPTURE-OFF~\n",
+          "AllowPrint=1\r\n[EXPORT]\r\nType=1\r\n");
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+    desktop::Settle(200);
+
+    // Options > Printer Setup: "Print to File (PDF)" chosen from the list, a file name typed.
+    const QString chosen = work.filePath(QStringLiteral("chosen.pdf"));
+    QString setupOffered;
+    desktop::WhenModal<QPrintDialog>([&](QPrintDialog *d) {
+        auto *list = d->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *file = d->findChild<QLineEdit *>(QStringLiteral("filename"));
+        ASSERT_TRUE(list && file);
+        setupOffered = list->currentText();
+        desktop::Click(list);
+        desktop::WaitFor([&] { return list->view()->isVisible(); });
+        desktop::Keys(QStringLiteral("End Return"));
+        desktop::WaitFor([&] { return list->currentText() == QStringLiteral("Print to File (PDF)"); });
+        desktop::Click(file);
+        desktop::Keys(QStringLiteral("ctrl+a"));
+        desktop::Type(chosen);
+        desktop::Keys(QStringLiteral("Return"));
+    });
+    desktop::Keys(QStringLiteral("alt+o s"));
+    ASSERT_TRUE(desktop::WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(setupOffered.toStdString(), cups().queue().toStdString());
+
+    // The host captures a report; File > Print offers the file and prints into it.
+    desktop::Type(QStringLiteral("REPORT"));
+    desktop::Keys(QStringLiteral("Return"));
+    ASSERT_TRUE(scenarioPassed());
+    ASSERT_TRUE(waitUntil(
+        [] { return frmReport::isLoaded() && frmReport::instance().Lines().Lines().size() == 1; }, kStepMs));
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+    desktop::Settle(200);
+    QString printOffered;
+    desktop::WhenModal<QPrintDialog>([&](QPrintDialog *d) {
+        if (auto *list = d->findChild<QComboBox *>(QStringLiteral("printers")))
+            printOffered = list->currentText();
+        desktop::Screenshot(QStringLiteral("report-print-after-setup"));
+        desktop::Keys(QStringLiteral("Return"));
+    });
+    desktop::Keys(QStringLiteral("alt+f p"));
+    ASSERT_TRUE(desktop::WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, kStepMs));
+    EXPECT_EQ(printOffered.toStdString(), "Print to File (PDF)");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(chosen).size() > 0; }, kStepMs))
+        << "nothing written to the chosen file";
+    EXPECT_EQ(testsupport::PdfText(chosen).simplified(), "CHOSEN PRINTER LINE");
+    EXPECT_EQ(cups().jobDocuments().size(), jobsBefore) << "the print went to a queue";
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
 }
