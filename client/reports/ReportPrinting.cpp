@@ -5,17 +5,21 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <charconv>
 #include <dlfcn.h>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -66,9 +70,9 @@ QStringList WrapToWidth(const QString &line, const QFontMetrics &metrics, int wi
     return pieces;
 }
 
-std::unique_ptr<QPrinter> &printerSlot()
+std::shared_ptr<QPrinter> &printerSlot()
 {
-    static std::unique_ptr<QPrinter> printer;
+    static std::shared_ptr<QPrinter> printer;
     return printer;
 }
 
@@ -109,7 +113,12 @@ PrinterDialogs *g_dialogs = nullptr;
 
 QPrinter &SharedPrinter()
 {
-    std::unique_ptr<QPrinter> &slot = printerSlot();
+    return *SharedPrinterHandle();
+}
+
+std::shared_ptr<QPrinter> SharedPrinterHandle()
+{
+    std::shared_ptr<QPrinter> &slot = printerSlot();
     if (!slot) {
         QString why;
         slot = services::printers().defaultPrinter(&why);
@@ -123,7 +132,7 @@ QPrinter &SharedPrinter()
             qAddPostRoutine(ReleaseSharedPrinter);
         }
     }
-    return *slot;
+    return slot;
 }
 
 void ReleaseSharedPrinter()
@@ -155,7 +164,8 @@ QString PrintFontSizeText(double size)
 }
 
 PrintOutcome PrintReportLines(QPrinter &printer, const QStringList &lines, const QString &fontName,
-                              double fontSize, const std::function<void(const PrintOutcome &)> &before)
+                              double fontSize, const std::function<void(const PrintOutcome &)> &before,
+                              const std::function<void()> &handingOver)
 {
     PrintOutcome out;
     out.device = PrinterDeviceName(printer);
@@ -208,6 +218,8 @@ PrintOutcome PrintReportLines(QPrinter &printer, const QStringList &lines, const
         if (pageFull)
             break;
     }
+    if (handingOver)
+        handingOver();
     const bool ended = painter.end();
     if (!ended || printer.printerState() == QPrinter::Error) {
         out.error = QObject::tr("The document could not be sent to the printer %1.").arg(out.device);
@@ -223,4 +235,61 @@ PrintOutcome PrintReportLines(QPrinter &printer, const QStringList &lines, const
     }
     out.ok = true;
     return out;
+}
+
+std::optional<PrintOutcome> PrintReportLinesResponsive(
+    std::shared_ptr<QPrinter> printer, const QStringList &lines, const QString &fontName, double fontSize,
+    const std::function<void(const PrintOutcome &)> &before, const std::function<void()> &noAnswer)
+{
+    // The print thread reaches this thread only through relay, and only while it exists: the
+    // functions it posts use this frame, which outlives relay.
+    struct Link
+    {
+        std::mutex mutex;
+        QObject *relay = nullptr;
+    };
+    auto link = std::make_shared<Link>();
+    auto relay = std::make_unique<QObject>();
+    link->relay = relay.get();
+    auto post = [link](std::function<void()> call) {
+        const std::lock_guard<std::mutex> lock(link->mutex);
+        if (link->relay)
+            QMetaObject::invokeMethod(link->relay, std::move(call), Qt::QueuedConnection);
+    };
+
+    QEventLoop loop;
+    std::optional<PrintOutcome> result;
+    QTimer answerWait;
+    answerWait.setSingleShot(true);
+    answerWait.setInterval(kPrintServiceAnswerMs);
+    QObject::connect(&answerWait, &QTimer::timeout, [&] {
+        if (noAnswer)
+            noAnswer();
+    });
+
+    std::thread([=, &before, &answerWait, &result, &loop] {
+        PrintOutcome outcome = PrintReportLines(
+            *printer, lines, fontName, fontSize,
+            [&](const PrintOutcome &resolved) {
+                post([&before, resolved] {
+                    if (before)
+                        before(resolved);
+                });
+            },
+            [&] { post([&answerWait] { answerWait.start(); }); });
+        post([&result, &loop, outcome] {
+            result = outcome;
+            loop.quit();
+        });
+    }).detach();
+
+    // Ended by the print's outcome, or by the program's end (which ends every event loop).
+    if (!result)
+        loop.exec();
+    {
+        const std::lock_guard<std::mutex> lock(link->mutex);
+        link->relay = nullptr;
+        relay.reset();
+    }
+    return result;
 }

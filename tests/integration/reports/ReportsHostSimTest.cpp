@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <csignal>
 #include <memory>
@@ -304,5 +305,117 @@ TEST_F(ReportsAgainstHostSim, PrinterSetupsChoiceOfAFileIsTheNextPrintsPrinter)
         << "nothing written to the chosen file";
     EXPECT_EQ(testsupport::PdfText(chosen).simplified(), "CHOSEN PRINTER LINE");
     EXPECT_EQ(cups().jobDocuments().size(), jobsBefore) << "the print went to a queue";
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// A print service that stops answering while the report is handed to it: the program goes on
+// answering, and the user is told within a bounded time; once the service answers again the
+// report is printed and the status window goes.
+TEST_F(ReportsAgainstHostSim, PrintServiceThatStopsAnsweringFreezesNothingAndTheUserIsTold)
+{
+    REQUIRE_REAL_DESKTOP();
+    REQUIRE_CUPS();
+    const qsizetype jobsBefore = cups().jobDocuments().size();
+    const pid_t daemon = pid_t(cups().daemonPid());
+    ASSERT_GT(daemon, 0);
+    start("start login\n"
+          "message ~CAPTURE-ON~ \"\" \"\" \"\"\n"
+          "pause 200ms\n"
+          "send \"STUCK SERVICE LINE\\r\\n\"\n"
+          "pause 200ms\n"
+          "message ~CAPTURE-OFF~\n",
+          "AllowPrint=1\r\n[EXPORT]\r\nType=1\r\n");
+    ASSERT_TRUE(scenarioPassed());
+    ASSERT_TRUE(waitUntil(
+        [] { return frmReport::isLoaded() && frmReport::instance().Lines().Lines().size() == 1; }, kStepMs));
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+    desktop::Settle(200);
+
+    // The service stops as the printer is chosen. A timer of the program notes that
+    // the program goes on answering; once the user has been told (the status window says so) and
+    // the timer has gone on, the service is let go again; by a guard thread at the latest (a frozen
+    // program runs no timer).
+    std::atomic<bool> stopped{false};
+    QElapsedTimer sinceStop;
+    int ticks = 0, ticksWhenTold = -1;
+    qint64 toldAfterMs = -1;
+    bool resumedByProgram = false;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        if (!stopped || resumedByProgram)
+            return;
+        if (ticksWhenTold < 0) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *s = qobject_cast<frmPrintStatus *>(w);
+                    s && s->isVisible() &&
+                    s->lblPrinter->text().contains(QStringLiteral("The print service does not answer"))) {
+                    toldAfterMs = sinceStop.elapsed();
+                    ticksWhenTold = ticks;
+                    desktop::Screenshot(QStringLiteral("report-print-service-stopped"));
+                }
+        } else if (ticks >= ticksWhenTold + 20) {
+            resumedByProgram = true;
+            ::kill(daemon, SIGCONT);
+        }
+    });
+    ticker.start(50);
+    std::mutex guardMutex;
+    std::condition_variable guardWake;
+    bool guardDone = false;
+    std::thread guard([&] {
+        std::unique_lock<std::mutex> lock(guardMutex);
+        guardWake.wait_for(lock, std::chrono::seconds(90), [&] { return guardDone; });
+        ::kill(daemon, SIGCONT);
+    });
+    auto releaseGuard = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(guardMutex);
+            guardDone = true;
+        }
+        guardWake.notify_all();
+        if (guard.joinable())
+            guard.join();
+    };
+    const auto atEnd = qScopeGuard(releaseGuard);
+
+    // Qt's printer dialog asks the service about its queues itself; the service stops once the
+    // printer is chosen, so that it is the hand-over of the report that meets it stopped.
+    struct StoppingDialog : PrinterDialogs
+    {
+        std::function<void()> chosen;
+        bool exec(QPrinter &, Form, QWidget *) override
+        {
+            chosen();
+            return true;
+        }
+    } dialog;
+    dialog.chosen = [&] {
+        ::kill(daemon, SIGSTOP);
+        sinceStop.start();
+        stopped = true;
+    };
+    setPrinterDialogs(&dialog);
+    const auto realDialog = qScopeGuard([] { setPrinterDialogs(nullptr); });
+    desktop::Keys(QStringLiteral("alt+f p"));
+    const bool printEnded = waitUntil(
+        [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<frmPrintStatus *>(w))
+                    return false;
+            return QApplication::activeModalWidget() == nullptr;
+        },
+        150000);
+    ticker.stop();
+    releaseGuard();
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(resumedByProgram) << "the user was not told while the service was stopped, or the program "
+                                     "stopped answering";
+    EXPECT_GE(toldAfterMs, kPrintServiceAnswerMs - 1000);
+    EXPECT_LT(toldAfterMs, kPrintServiceAnswerMs + 30000);
+    ASSERT_TRUE(printEnded);
+    // The service, answering again, took the report: nothing failed, so nothing is reported.
+    EXPECT_TRUE(waitUntil([&] { return cups().jobDocuments().size() == jobsBefore + 1; }, kStepMs))
+        << cups().errorLog().toStdString();
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
 }
