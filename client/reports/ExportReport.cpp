@@ -21,29 +21,35 @@ bool CopyReportFile(const QString &from, const QString &path, QString *error)
         *error = in.errorString();
         return false;
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = out.errorString();
-        return false;
+    // The copy replaces the file as a whole, so a failed copy leaves an old file as it was. Where
+    // no new file can be made beside it (a folder that takes no new file), an existing, writable
+    // file is rewritten in place instead; a failure then may leave it cut short.
+    QSaveFile whole(path);
+    QFile inPlace(path);
+    QFileDevice *out = &whole;
+    if (!whole.open(QIODevice::WriteOnly)) {
+        if (!QFileInfo(path).isFile() || !inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            *error = whole.errorString();
+            return false;
+        }
+        out = &inPlace;
     }
+    const auto fail = [&](const QString &why) {
+        *error = why;
+        if (out == &whole)
+            whole.cancelWriting();
+        return false;
+    };
     QByteArray buffer;
     while (!in.atEnd()) {
         buffer = in.read(1 << 20);
-        if (buffer.isEmpty() && in.error() != QFileDevice::NoError) {
-            *error = in.errorString();
-            out.cancelWriting();
-            return false;
-        }
-        if (out.write(buffer) != buffer.size()) {
-            *error = out.errorString();
-            out.cancelWriting();
-            return false;
-        }
+        if (buffer.isEmpty() && in.error() != QFileDevice::NoError)
+            return fail(in.errorString());
+        if (out->write(buffer) != buffer.size())
+            return fail(out->errorString());
     }
-    if (!out.commit()) {
-        *error = out.errorString();
-        return false;
-    }
+    if (out == &whole ? !whole.commit() : !inPlace.flush())
+        return fail(out->errorString());
     return true;
 }
 

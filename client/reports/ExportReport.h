@@ -14,6 +14,7 @@
 
 void ExportReport(const QString &command);
 
-// Copies the report file to path, replacing a file of that name only once the copy is whole.
+// Copies the report file to path, replacing a file of that name only once the copy is whole (in a
+// folder that takes no new file, an existing writable file is rewritten in place).
 // false with the reason in *error.
 bool CopyReportFile(const QString &from, const QString &path, QString *error);

@@ -5,17 +5,21 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <charconv>
 #include <dlfcn.h>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -43,9 +47,32 @@ std::optional<QString> PrintServiceRefusal()
     return refusal;
 }
 
-std::unique_ptr<QPrinter> &printerSlot()
+// The line in pieces that each fit width; a line that fits is one piece.
+QStringList WrapToWidth(const QString &line, const QFontMetrics &metrics, int width)
 {
-    static std::unique_ptr<QPrinter> printer;
+    if (line.isEmpty() || metrics.horizontalAdvance(line) <= width)
+        return {line};
+    QStringList pieces;
+    qsizetype from = 0;
+    while (from < line.size()) {
+        // The longest piece that fits, at least one character so that a narrow page still ends.
+        qsizetype lo = 1, hi = line.size() - from;
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (metrics.horizontalAdvance(line.mid(from, mid)) <= width)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        pieces << line.mid(from, lo);
+        from += lo;
+    }
+    return pieces;
+}
+
+std::shared_ptr<QPrinter> &printerSlot()
+{
+    static std::shared_ptr<QPrinter> printer;
     return printer;
 }
 
@@ -54,7 +81,16 @@ class QtPrinterDialogs : public PrinterDialogs
 public:
     bool exec(QPrinter &printer, Form form, QWidget *parent) override
     {
+        const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+        const QString file = printer.outputFileName();
         QPrintDialog dialog(&printer, parent);
+        // Building the dialog puts the printer on a queue of the print service (the default one
+        // when none was chosen); a printer that writes a file gets its file back, so that the
+        // dialog offers the choice the user made last, "Print to File (PDF)" included.
+        if (toFile && printer.outputFormat() != QPrinter::PdfFormat) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+        }
         if (form == Form::Setup) {
             // Choosing the printer and its settings only: nothing prints from here.
             dialog.setWindowTitle(QObject::tr("Printer Setup"));
@@ -77,7 +113,12 @@ PrinterDialogs *g_dialogs = nullptr;
 
 QPrinter &SharedPrinter()
 {
-    std::unique_ptr<QPrinter> &slot = printerSlot();
+    return *SharedPrinterHandle();
+}
+
+std::shared_ptr<QPrinter> SharedPrinterHandle()
+{
+    std::shared_ptr<QPrinter> &slot = printerSlot();
     if (!slot) {
         QString why;
         slot = services::printers().defaultPrinter(&why);
@@ -91,7 +132,7 @@ QPrinter &SharedPrinter()
             qAddPostRoutine(ReleaseSharedPrinter);
         }
     }
-    return *slot;
+    return slot;
 }
 
 void ReleaseSharedPrinter()
@@ -123,7 +164,8 @@ QString PrintFontSizeText(double size)
 }
 
 PrintOutcome PrintReportLines(QPrinter &printer, const QStringList &lines, const QString &fontName,
-                              double fontSize, const std::function<void(const PrintOutcome &)> &before)
+                              double fontSize, const std::function<void(const PrintOutcome &)> &before,
+                              const std::function<void()> &handingOver)
 {
     PrintOutcome out;
     out.device = PrinterDeviceName(printer);
@@ -153,18 +195,31 @@ PrintOutcome PrintReportLines(QPrinter &printer, const QStringList &lines, const
     const QFontMetrics metrics(painter.font(), &printer);
     const int lineHeight = qMax(1, metrics.lineSpacing());
     const int ascent = metrics.ascent();
-    const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
+    const QRect paintRect = printer.pageLayout().paintRectPixels(printer.resolution());
+    const int pageHeight = paintRect.height();
+    const int pageWidth = paintRect.width();
     int y = 0;
+    bool pageFull = false;
     for (const QString &line : lines) {
-        if (y > 0 && y + lineHeight > pageHeight) {
-            if (!printer.newPage())
-                break;
-            y = 0;
+        // A line wider than the page goes on in the next line, as the fax path does: every
+        // character reaches the paper.
+        for (const QString &piece : WrapToWidth(line, metrics, pageWidth)) {
+            if (y > 0 && y + lineHeight > pageHeight) {
+                if (!printer.newPage()) {
+                    pageFull = true;
+                    break;
+                }
+                y = 0;
+            }
+            if (!piece.isEmpty())
+                painter.drawText(0, y + ascent, piece);
+            y += lineHeight;
         }
-        if (!line.isEmpty())
-            painter.drawText(0, y + ascent, line);
-        y += lineHeight;
+        if (pageFull)
+            break;
     }
+    if (handingOver)
+        handingOver();
     const bool ended = painter.end();
     if (!ended || printer.printerState() == QPrinter::Error) {
         out.error = QObject::tr("The document could not be sent to the printer %1.").arg(out.device);
@@ -180,4 +235,61 @@ PrintOutcome PrintReportLines(QPrinter &printer, const QStringList &lines, const
     }
     out.ok = true;
     return out;
+}
+
+std::optional<PrintOutcome> PrintReportLinesResponsive(
+    std::shared_ptr<QPrinter> printer, const QStringList &lines, const QString &fontName, double fontSize,
+    const std::function<void(const PrintOutcome &)> &before, const std::function<void()> &noAnswer)
+{
+    // The print thread reaches this thread only through relay, and only while it exists: the
+    // functions it posts use this frame, which outlives relay.
+    struct Link
+    {
+        std::mutex mutex;
+        QObject *relay = nullptr;
+    };
+    auto link = std::make_shared<Link>();
+    auto relay = std::make_unique<QObject>();
+    link->relay = relay.get();
+    auto post = [link](std::function<void()> call) {
+        const std::lock_guard<std::mutex> lock(link->mutex);
+        if (link->relay)
+            QMetaObject::invokeMethod(link->relay, std::move(call), Qt::QueuedConnection);
+    };
+
+    QEventLoop loop;
+    std::optional<PrintOutcome> result;
+    QTimer answerWait;
+    answerWait.setSingleShot(true);
+    answerWait.setInterval(kPrintServiceAnswerMs);
+    QObject::connect(&answerWait, &QTimer::timeout, [&] {
+        if (noAnswer)
+            noAnswer();
+    });
+
+    std::thread([=, &before, &answerWait, &result, &loop] {
+        PrintOutcome outcome = PrintReportLines(
+            *printer, lines, fontName, fontSize,
+            [&](const PrintOutcome &resolved) {
+                post([&before, resolved] {
+                    if (before)
+                        before(resolved);
+                });
+            },
+            [&] { post([&answerWait] { answerWait.start(); }); });
+        post([&result, &loop, outcome] {
+            result = outcome;
+            loop.quit();
+        });
+    }).detach();
+
+    // Ended by the print's outcome, or by the program's end (which ends every event loop).
+    if (!result)
+        loop.exec();
+    {
+        const std::lock_guard<std::mutex> lock(link->mutex);
+        link->relay = nullptr;
+        relay.reset();
+    }
+    return result;
 }

@@ -9,12 +9,16 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QPrinter;
 class QWidget;
 
 // The shared printer, created from the printer service on first use.
 QPrinter &SharedPrinter();
+// The same printer, kept alive for a print that outlasts the program's hold on it.
+std::shared_ptr<QPrinter> SharedPrinterHandle();
 // Forgets the shared printer; the next use asks the printer service again (a changed printer
 // service, the program's end).
 void ReleaseSharedPrinter();
@@ -46,10 +50,27 @@ struct PrintOutcome
 QString PrinterDeviceName(const QPrinter &printer);
 
 // Prints lines on printer in the font fontName at fontSize points, one line per item, page after
-// page, and ends the document. before runs once the font is resolved and before the first line
-// (the status window shows the device and font then).
+// page, and ends the document. A line wider than the page goes on in the lines below it. before
+// runs once the font is resolved and before the first line (the status window shows the device and
+// font then); handingOver runs once every line is drawn, before the document is ended and so handed
+// to the print service.
 PrintOutcome PrintReportLines(QPrinter &printer, const QStringList &lines, const QString &fontName,
-                              double fontSize, const std::function<void(const PrintOutcome &)> &before = {});
+                              double fontSize, const std::function<void(const PrintOutcome &)> &before = {},
+                              const std::function<void()> &handingOver = {});
+
+// How long the print service may take to accept a finished document before the user is told that
+// it does not answer (as long as the fax path waits for its server's reply).
+constexpr int kPrintServiceAnswerMs = 30000;
+
+// PrintReportLines on a thread of its own while the calling (GUI) thread's event loop goes on: a
+// print service that does not answer (libcups waits minutes for it) freezes nothing. The caller
+// keeps everything else off printer meanwhile. before runs on the calling thread; noAnswer runs
+// there once the service has not taken the finished document within kPrintServiceAnswerMs (the
+// print goes on). Returns the outcome when the print has ended; nullopt when the program's end
+// ended the wait first: the print then finishes on its own, the printer kept alive by the handle.
+std::optional<PrintOutcome> PrintReportLinesResponsive(
+    std::shared_ptr<QPrinter> printer, const QStringList &lines, const QString &fontName, double fontSize,
+    const std::function<void(const PrintOutcome &)> &before, const std::function<void()> &noAnswer);
 
 // The font size as the status window writes it: the single-precision value as its shortest
 // decimal text, no trailing zeros ("10", "10.5").

@@ -18,10 +18,19 @@ public:
     // system showing it.
     void ShowNow();
     void SetPrinterText(const QString &text);
+    // While the print runs the window stays: OK, Escape and the close box wait for its end.
+    void SetPrinting(bool printing);
 
     QLabel *Label1 = nullptr;
     QLabel *lblPrinter = nullptr;
     QPushButton *cmdOK = nullptr;
 
     static constexpr int kExposeWaitMs = 2000;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    bool m_printing = false;
 };

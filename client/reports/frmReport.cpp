@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPrinter>
 #include <QVBoxLayout>
 
@@ -183,24 +184,41 @@ void frmReport::closeEvent(QCloseEvent *event)
 
 void frmReport::PrintReport()
 {
-    QPrinter &printer = SharedPrinter();
-    if (!printerDialogs().exec(printer, PrinterDialogs::Form::Print, this))
+    const std::shared_ptr<QPrinter> printer = SharedPrinterHandle();
+    if (!printerDialogs().exec(*printer, PrinterDialogs::Form::Print, this))
         return;
 
-    frmPrintStatus status(this);
-    status.ShowNow();
-    status.SetPrinterText(PrinterDeviceName(printer));
+    // The status window holds the user's input until the print has ended (nothing else may use
+    // the printer meanwhile); the program itself goes on answering the host and redrawing.
+    const QPointer<frmReport> self(this);
+    const QPointer<frmPrintStatus> status = new frmPrintStatus(this);
+    status->setWindowModality(Qt::ApplicationModal);
+    status->SetPrinting(true);
+    status->ShowNow();
+    status->SetPrinterText(PrinterDeviceName(*printer));
     QCoreApplication::processEvents();
 
-    const PrintOutcome outcome =
-        PrintReportLines(printer, m_lines->Lines(), gPrintFontName, gPrintFontSize, [&](const PrintOutcome &o) {
-            status.SetPrinterText(o.device + QLatin1Char('\n') + tr("Font Name: ") + o.fontName + QLatin1Char('\n') +
-                                  tr("Font Size: ") + PrintFontSizeText(o.fontSize));
+    QString shown;
+    const std::optional<PrintOutcome> outcome = PrintReportLinesResponsive(
+        printer, m_lines->Lines(), gPrintFontName, gPrintFontSize,
+        [&](const PrintOutcome &o) {
+            shown = o.device + QLatin1Char('\n') + tr("Font Name: ") + o.fontName + QLatin1Char('\n') +
+                    tr("Font Size: ") + PrintFontSizeText(o.fontSize);
+            if (status)
+                status->SetPrinterText(shown);
+        },
+        [&] {
+            if (status)
+                status->SetPrinterText(
+                    shown + QStringLiteral("\n\n") +
+                    tr("The print service does not answer: the report has not been printed yet."));
         });
-    status.close();
-    if (!outcome.ok) {
-        qCWarning(lcReport) << "print failed:" << outcome.error;
-        services::MsgBox(tr("The report was not printed.\n%1").arg(outcome.error), services::MsgButtons::Ok,
+    delete status.data();
+    if (!outcome || !self)
+        return;
+    if (!outcome->ok) {
+        qCWarning(lcReport) << "print failed:" << outcome->error;
+        services::MsgBox(tr("The report was not printed.\n%1").arg(outcome->error), services::MsgButtons::Ok,
                          services::MsgIcon::Warning);
     }
 }

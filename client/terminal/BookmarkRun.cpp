@@ -2,9 +2,11 @@
 #include "BookmarkRun.h"
 
 #include "DocumentWindows.h"
+#include "HostRequests.h"
 #include "HostStates.h"
 #include "MenuGlobals.h"
 #include "TelnetControl.h"
+#include "UiServices.h"
 #include "frmBookMark.h"
 #include "frmTelnet.h"
 #include "MainFrame.h"
@@ -27,6 +29,13 @@ void RunChosenBookmark()
 {
     if (gBookmark.isEmpty())
         return;
+    // The request state and gMenuOption belong to the request that waits: the host's answer to
+    // it must find them as that request left them, and nothing of the bookmark may reach the host.
+    if (const QString busy = RequestPendingReason(); !busy.isEmpty()) {
+        qCInfo(lcBookmarks) << "bookmark" << gBookmark << "not run:" << busy;
+        services::MsgBox(QStringLiteral("The option \"%1\" was not run. %2").arg(gBookmark, busy));
+        return;
+    }
     gRequestState = hoststate::RunOption;
     gMenuOption = gBookmark;
     if (gBookmarkSource == QLatin1String("TELNET")) {

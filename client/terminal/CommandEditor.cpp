@@ -2,6 +2,7 @@
 #include "CommandEditor.h"
 
 #include "SessionSettings.h"
+#include "TermSettingsRules.h"
 #include "UiServices.h"
 
 #include <QFocusEvent>
@@ -101,25 +102,15 @@ void CommandEditor::cmdOK_Click()
 {
     for (QLineEdit *box : findChildren<QLineEdit *>()) {
         const QString text = box->text();
-        // Every box is stored in the session file, which gives back no more than this at the next
-        // start: the rest would be lost without a word.
-        if (text.size() > kMaxSettingChars) {
-            services::MsgBox(
-                QStringLiteral("This text is %1 characters long; the session file keeps %2 characters "
-                               "of it. Shorten it to %2 characters:\n")
-                    .arg(text.size())
-                    .arg(kMaxSettingChars) +
-                text.left(60) + QStringLiteral("..."));
-            box->setFocus();
-            box->selectAll();
-            return;
-        }
         // The host takes 8-bit characters only: such a command could never be sent as typed.
-        if (!box->property(kSentToHost).toBool())
-            continue;
-        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; })) {
-            services::MsgBox(QStringLiteral("This command string holds characters that the host cannot take:\n") +
-                             text);
+        const bool unsendable = box->property(kSentToHost).toBool() &&
+                                std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+        // Every box is stored in the session file, which must give it back whole at the next start.
+        const QString problem = unsendable && text.size() <= kMaxSettingChars
+                                    ? QStringLiteral("This command string holds characters that the host cannot take:\n") + text
+                                    : SettingTextProblem(text);
+        if (!problem.isEmpty()) {
+            services::MsgBox(problem);
             box->setFocus();
             box->selectAll();
             return;

@@ -3,8 +3,9 @@
 // Cancel, a File menu that does the same (Save is OK, Exit is Cancel), and an Insert menu that
 // types a caret code at the caret of the text box that had the focus, replacing its selection as
 // typed text would, whether the menu is opened with the mouse or the keyboard. Closing by the
-// window frame is Cancel. Caret codes are not checked; OK refuses, with a message, a box longer
-// than the session file gives back (kMaxSettingChars).
+// window frame is Cancel. Caret codes are not checked; OK refuses, with a message, a box that the
+// session file would not give back whole (longer than kMaxSettingChars, or a character beyond
+// Latin-1, captions included).
 
 #include <QDialog>
 #include <QStringList>
@@ -51,6 +52,7 @@ private:
     void insertText(const QString &text);
 };
 
-// A text box without a practical length limit. OK refuses characters above U+00FF in the boxes
-// whose text goes to the host (command strings; not the captions), naming the box's text.
+// A text box without a practical length limit. OK refuses characters above U+00FF in every box,
+// naming the box's text: in the boxes whose text goes to the host (command strings) as text the
+// host cannot take, in the others (captions) as text the session file cannot keep.
 QLineEdit *NewCommandBox(const QString &objectName, bool sentToHost);

@@ -2,6 +2,9 @@
 #include "TermSettingsRules.h"
 
 #include "NumberRules.h"
+#include "SessionSettings.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -63,3 +66,16 @@ QColor ColourFromNumber(int number)
 QString FontSizeText(double size) { return QString::number(size, 'g', 15); }
 
 QString TrueFalseText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+QString SettingTextProblem(const QString &text)
+{
+    if (text.size() > kMaxSettingChars)
+        return QStringLiteral("This text is %1 characters long; the session file keeps %2 characters "
+                              "of it. Shorten it to %2 characters:\n")
+                   .arg(text.size())
+                   .arg(kMaxSettingChars) +
+               text.left(60) + QStringLiteral("...");
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; }))
+        return QStringLiteral("This text holds characters that the session file cannot keep:\n") + text;
+    return {};
+}

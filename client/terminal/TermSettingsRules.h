@@ -31,6 +31,11 @@ TermRowsCheck CheckTermRows(const QString &bufferText, const QString &rowsText);
 // new title put there.
 QString RebuildMainCaption(const QString &caption, const QString &oldTitle, const QString &newTitle);
 
+// Why a text typed into a settings dialog would not come back whole from the session file at the
+// next start, as a message that names the text; "" when it would. The file gives back at most
+// kMaxSettingChars characters of a value and keeps Latin-1 characters only.
+QString SettingTextProblem(const QString &text);
+
 // Colours as the settings keep them: red + 256 * green + 65536 * blue.
 int ColourNumber(const QColor &colour);
 QColor ColourFromNumber(int number);

@@ -2,6 +2,8 @@
 #include "frmAdvTerm.h"
 
 #include "MenuGlobals.h"
+#include "TermSettingsRules.h"
+#include "UiServices.h"
 #include "Utilities.h"
 
 #include <QComboBox>
@@ -78,6 +80,15 @@ frmAdvTerm::frmAdvTerm(QWidget *parent) : QDialog(parent)
 
 void frmAdvTerm::cmdOK_Click()
 {
+    // Both strings are kept in the session file: one it would not give back whole is refused.
+    for (QLineEdit *box : {txtLoginString, txtPwdString}) {
+        if (const QString problem = SettingTextProblem(box->text()); !problem.isEmpty()) {
+            services::MsgBox(problem);
+            box->setFocus();
+            box->selectAll();
+            return;
+        }
+    }
     gLoginString = txtLoginString->text();
     gPwdString = txtPwdString->text();
     gConvUser = ConversionAt(cboCVLogin->currentIndex());

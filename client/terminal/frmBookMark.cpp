@@ -96,7 +96,9 @@ frmBookMark::frmBookMark(QWidget *parent) : QDialog(parent)
     QString error;
     const bool read = ReadBookmarkFile(BookmarkFilePath(), &entries, &error);
     setEntries(entries, -1);
-    if (!read)
+    if (read)
+        m_asRead = entries;
+    else
         services::MsgBox(error);
 }
 
@@ -165,7 +167,7 @@ void frmBookMark::cmdOK_Click()
         return;
     gBookmark = chosen;
     QString error;
-    if (!WriteBookmarkFile(BookmarkFilePath(), Entries(), &error)) {
+    if (m_asRead != Entries() && !WriteBookmarkFile(BookmarkFilePath(), Entries(), &error)) {
         services::MsgBox(error);
         return;
     }

@@ -2,10 +2,14 @@
 // The bookmark list ("BookMarks"): shows the bookmark file, lets the user add, change, delete and
 // reorder entries (drag an entry to where it belongs), and hands the chosen entry back in
 // gBookmark. OK saves the list and chooses the selected entry ("" when none is selected); a
-// selected header cannot be chosen. Cancel, Escape and the window frame choose nothing and save
-// nothing.
+// selected header cannot be chosen. A list that is still the file as read is not written again,
+// so a bookmark file the user may read but not write still runs its entries. Cancel, Escape and
+// the window frame choose nothing and save nothing.
 
 #include <QDialog>
+#include <QStringList>
+
+#include <optional>
 
 class QListWidget;
 class QPushButton;
@@ -44,4 +48,6 @@ private:
     void listReleased();
 
     int m_pressedIndex = -1; // the entry selected at the last mouse press
+    // The entries as the file gave them, when it was read whole: OK writes only another list.
+    std::optional<QStringList> m_asRead;
 };

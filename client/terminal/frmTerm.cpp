@@ -338,6 +338,13 @@ void frmTerm::cmdOK_Click()
         services::MsgBox(check.message);
         return;
     }
+    // The title is kept in the session file: one it would not give back whole is refused.
+    if (const QString problem = SettingTextProblem(txtMdiCaption->text()); !problem.isEmpty()) {
+        services::MsgBox(problem);
+        txtMdiCaption->setFocus();
+        txtMdiCaption->selectAll();
+        return;
+    }
 
     gRows = check.rows;
     if (gRows != m_vt.Rows())

@@ -25,7 +25,9 @@ int main(int argc, char **argv)
     const QCommandLineOption tclPrompt(QStringLiteral("tcl-prompt"), QStringLiteral("TCL prompt (default \":\")."), QStringLiteral("TEXT"), QStringLiteral(":"));
     const QCommandLineOption split(QStringLiteral("split-prompts"), QStringLiteral("Send each log-on prompt in two writes."));
     const QCommandLineOption dropOn(QStringLiteral("drop-on"), QStringLiteral("Close the connection when a request with this word (or WORD|FIELD...: these first fields) arrives (repeatable)."), QStringLiteral("WORD"));
-    parser.addOptions({port, data, frame, script, transcript, loginPrompt, passwordPrompt, tclPrompt, split, dropOn});
+    const QCommandLineOption answerDelay(QStringLiteral("answer-delay"), QStringLiteral("Answer each request of a logged-on session MS milliseconds late (default 0)."), QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption lateOn(QStringLiteral("late-on"), QStringLiteral("Answer late only requests with this word (or WORD|FIELD...: these first fields) (repeatable)."), QStringLiteral("WORD"));
+    parser.addOptions({port, data, frame, script, transcript, loginPrompt, passwordPrompt, tclPrompt, split, dropOn, answerDelay, lateOn});
     parser.process(app);
 
     hostsim::Options o;
@@ -33,8 +35,10 @@ int main(int argc, char **argv)
     const uint p = parser.value(port).toUInt(&portOk);
     o.port = quint16(p);
     o.frame = parser.value(frame).toInt(&frameOk);
-    if (!portOk || p > 65535 || !frameOk) {
-        std::fprintf(stderr, "hostsim: --port needs 0..65535 and --frame a character code\n");
+    bool delayOk = false;
+    o.answerDelayMs = parser.value(answerDelay).toInt(&delayOk);
+    if (!portOk || p > 65535 || !frameOk || !delayOk || o.answerDelayMs < 0) {
+        std::fprintf(stderr, "hostsim: --port needs 0..65535, --frame a character code and --answer-delay milliseconds\n");
         return 2;
     }
     o.dataDir = parser.value(data);
@@ -46,6 +50,7 @@ int main(int argc, char **argv)
     o.tclPrompt = QString::fromLatin1(parser.value(tclPrompt).toLocal8Bit());
     o.splitPrompts = parser.isSet(split);
     o.dropOn = parser.values(dropOn);
+    o.lateOn = parser.values(lateOn);
 
     hostsim::Host host;
     QString error;

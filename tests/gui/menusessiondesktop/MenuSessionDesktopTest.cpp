@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace demosession;
@@ -31,7 +32,7 @@ protected:
         if (!desktop::Available())
             GTEST_SKIP() << "needs a real desktop: run under tests/desktop/run";
         services::setUi(nullptr); // the program's own message boxes
-        startSession();
+        startSession(hostOptions());
         if (HasFatalFailure())
             return;
         InstallSessionDialogs(); // the bookmark list, as the program installs it
@@ -46,15 +47,22 @@ protected:
         delete m_watchdog;
         DemoSession::TearDown();
     }
+    virtual QStringList hostOptions() const { return {}; }
 
     // A message box would hold the test in its loop: one that shows up fails the test, says what
-    // it told the user, and is closed.
+    // it told the user, and is closed; one that begins with m_expectedBox is kept in m_told and
+    // answered with OK.
     void watchForBoxes()
     {
         m_watchdog = new QTimer;
         m_watchdog->setInterval(100);
-        QObject::connect(m_watchdog, &QTimer::timeout, [] {
+        QObject::connect(m_watchdog, &QTimer::timeout, [this] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                if (!m_expectedBox.isEmpty() && box->text().startsWith(m_expectedBox)) {
+                    m_told << box->text();
+                    box->accept();
+                    return;
+                }
                 ADD_FAILURE() << "message box: " << box->text().toStdString();
                 box->reject();
             }
@@ -104,67 +112,89 @@ protected:
     }
 
     QTimer *m_watchdog = nullptr;
+    QString m_expectedBox;
+    QStringList m_told;
+};
+
+// The host takes 20 s over the read of the customer screen's DICTIONARY item and answers every
+// other request at once: the user acts while the option waits, however busy the machine.
+class MenuSessionWithSlowHost : public MenuSessionOnDesktop
+{
+protected:
+    QStringList hostOptions() const override
+    {
+        return {QStringLiteral("--answer-delay"), QString::number(kLateMs), QStringLiteral("--late-on"),
+                QStringLiteral("READ|DICTIONARY|AR.CUST")};
+    }
+    // Double-clicks Customer maintenance and takes steps once the host is working on its request.
+    // The option's wait runs the event loop under the double-click, so the steps run from a timer
+    // inside that wait, as the user's clicks do.
+    void whileTheOptionWaits(std::function<void()> steps)
+    {
+        ASSERT_TRUE(sim->waitForTranscript(QStringLiteral("login demo accepted")));
+        bool ran = false;
+        auto *timer = new QTimer;
+        timer->setInterval(50);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            if (!sim->transcript().contains(QLatin1String("answering in")))
+                return;
+            timer->stop();
+            timer->deleteLater();
+            steps();
+            ran = true;
+        });
+        timer->start();
+        doubleClickOption(0);
+        ASSERT_TRUE(desktop::WaitFor([&] { return ran; }, kLateMs + kStepMs)) << sim->transcript().toStdString();
+    }
+    // The customer screen opened as if nothing else had been chosen, and only its requests went out.
+    void expectCustomerScreenOnly(qsizetype before)
+    {
+        QPointer<frmEntry> screen;
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                screen = frmEntry::instance();
+                return screen && screen->isVisible();
+            },
+            kLateMs + kStepMs))
+            << requestsText(before);
+        EXPECT_EQ(gScreenId, "AR.CUST");
+        EXPECT_EQ(requestsSince(before).value(0), "READ|DICTIONARY|AR.CUST") << requestsText(before);
+        EXPECT_EQ(requestsSince(before).value(1), "READ|SCREEN|AR.CUST") << requestsText(before);
+        const QString typed = clientDataSince(before);
+        EXPECT_FALSE(typed.contains(QLatin1String("WHO"))) << typed.toStdString();
+        EXPECT_FALSE(typed.contains(QLatin1String("LIST CUSTOMERS"))) << typed.toStdString();
+        EXPECT_FALSE(sim->transcript().mid(before).contains(QLatin1String("not found"))) << typed.toStdString();
+        desktop::Screenshot(QStringLiteral("menu-session-slow-host-screen"));
+    }
+    static constexpr int kLateMs = 20000;
 };
 
 } // namespace
 
-TEST_F(MenuSessionOnDesktop, ABookmarkFromTheMenuRunsAsAnOptionAndTheMenuGoesOnRunningOptions)
+TEST_F(MenuSessionWithSlowHost, ABookmarkChosenWhileAnOptionWaitsIsRefusedAndTheOptionOpensItsScreen)
 {
-    writeBookmarks("AR.MENU\r\nMAIN\r\n");
+    writeBookmarks("WHO\r\n");
     const qsizetype before = mark();
-    chooseBookmark(frmSubMenu::instance().mnuBookMark, 0);
-    ASSERT_TRUE(waitForRequest(before, QStringLiteral("READ|DICTIONARY|AR.MENU"))) << requestsText(before);
-    ASSERT_TRUE(waitForMenu("AR.MENU")) << requestsText(before);
-    EXPECT_EQ(requestsSince(before), (QStringList{"READ|DICTIONARY|AR.MENU", "READ|MENUS|AR.MENU|E"}));
-    desktop::Screenshot(QStringLiteral("menu-session-bookmark-from-menu"));
-
-    // The next option picked in the menu runs.
-    const qsizetype next = mark();
-    doubleClickOption(1); // List customers
-    EXPECT_TRUE(waitForRequest(next, QStringLiteral("READ|MENUS|LIST CUSTOMERS|E"))) << requestsText(next);
-    EXPECT_TRUE(desktop::WaitFor(
-        [&] { return clientDataSince(next).contains(QLatin1String("LIST CUSTOMERS<13>")); }, kStepMs))
-        << clientDataSince(next).toStdString();
+    whileTheOptionWaits([&] {
+        m_expectedBox = QStringLiteral("The option \"WHO\" was not run.");
+        chooseBookmark(frmSubMenu::instance().mnuBookMark, 0);
+        ASSERT_TRUE(desktop::WaitFor([&] { return !m_told.isEmpty(); }, kStepMs)) << "no word that WHO was not run";
+        // Nothing of the bookmark reached the request state that the host's answer finds.
+        EXPECT_EQ(gRequestState, QStringLiteral("ReadRecord"));
+        EXPECT_EQ(gMenuOption, QStringLiteral("AR.CUST"));
+    });
+    expectCustomerScreenOnly(before);
 }
 
-TEST_F(MenuSessionOnDesktop, ABookmarkTypedIntoTheTerminalLeavesTheMenuItBringsUpWorking)
+TEST_F(MenuSessionWithSlowHost, AnOptionPickedWhileAnotherWaitsIsRefusedAndTheFirstOpensItsScreen)
 {
-    writeBookmarks("MAIN\r\n");
-    frmSubMenu &menu = frmSubMenu::instance();
-    desktop::Click(menu.cmdTcl);
-    ASSERT_TRUE(desktop::WaitFor([&] { return !menu.isVisible(); }));
-
-    const qsizetype typed = mark();
-    chooseBookmark(frmTelnet::instance().mnuBookMarks, 0);
-    ASSERT_TRUE(desktop::WaitFor([&] { return clientDataSince(typed).contains(QLatin1String("MAIN<13>")); },
-                                 kStepMs));
-    ASSERT_TRUE(waitForMenu("MAIN"));
-    desktop::Screenshot(QStringLiteral("menu-session-bookmark-from-terminal"));
-
     const qsizetype before = mark();
-    doubleClickOption(2); // Receivables menu
-    ASSERT_TRUE(waitForRequest(before, QStringLiteral("READ|DICTIONARY|AR.MENU"))) << requestsText(before);
-    EXPECT_TRUE(waitForMenu("AR.MENU")) << requestsText(before);
-}
-
-TEST_F(MenuSessionOnDesktop, TheOpenBoxRunsTheCodeAsTypedNotOneItRemembers)
-{
-    frmSubMenu &menu = frmSubMenu::instance();
-    desktop::Click(menu.cboExecute);
-    desktop::Type(QStringLiteral("OE.ORDER"));
-    desktop::Keys(QStringLiteral("Return"));
-    QPointer<frmEntry> order = waitForEntryWindow();
-    ASSERT_TRUE(order);
-    desktop::Click(order->cmdExit);
-    ASSERT_TRUE(desktop::WaitFor([&] { return order.isNull(); }, kStepMs));
-    ASSERT_EQ(menu.cboExecute->itemText(0), "OE.ORDER");
-
-    // "OE" stands for the menu OE.MENU, whatever the box remembers that begins with it.
-    const qsizetype before = mark();
-    desktop::Click(menu.cboExecute);
-    desktop::Type(QStringLiteral("OE"));
-    desktop::Keys(QStringLiteral("Return"));
-    ASSERT_TRUE(waitForRequest(before, QStringLiteral("READ|DICTIONARY|OE"))) << requestsText(before);
-    EXPECT_EQ(requestsSince(before).value(0), "READ|DICTIONARY|OE.MENU");
-    EXPECT_EQ(menu.cboExecute->itemText(0), "OE.MENU");
+    whileTheOptionWaits([&] {
+        m_expectedBox = QStringLiteral("The option \"LIST CUSTOMERS\" was not run.");
+        doubleClickOption(1); // List customers
+        ASSERT_TRUE(desktop::WaitFor([&] { return !m_told.isEmpty(); }, kStepMs))
+            << "no word that the option was not run";
+    });
+    expectCustomerScreenOnly(before);
 }

@@ -15,6 +15,11 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace {
 
 // Answers the next modal window of type T with answer once it is up.
@@ -148,6 +153,88 @@ TEST_F(ExportFixture, NothingRunsWithoutACopy)
                                                         "Error running export command: \none \"") +
                                          target + QStringLiteral("\"")});
     EXPECT_TRUE(QFile::exists(target)) << "the saved copy stays";
+}
+
+namespace {
+
+// A folder in which no new file can be made while the files in it stay writable. Permissions do
+// not hold back root, so for root the folder is made immutable, which holds for everyone. Undone
+// when it goes out of scope.
+class FolderWithoutNewFiles
+{
+public:
+    explicit FolderWithoutNewFiles(const QString &path) : m_path(path)
+    {
+        if (geteuid() == 0)
+            m_immutable = setImmutable(true);
+        else
+            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~FolderWithoutNewFiles()
+    {
+        if (m_immutable)
+            setImmutable(false);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    FolderWithoutNewFiles(const FolderWithoutNewFiles &) = delete;
+    FolderWithoutNewFiles &operator=(const FolderWithoutNewFiles &) = delete;
+
+    bool takesNoNewFile() const
+    {
+        QFile probe(QDir(m_path).filePath(QStringLiteral("probe")));
+        if (!probe.open(QIODevice::WriteOnly))
+            return true;
+        probe.remove();
+        return false;
+    }
+
+private:
+    bool setImmutable(bool on) const
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QString m_path;
+    bool m_immutable = false;
+};
+
+} // namespace
+
+TEST_F(ExportFixture, AnExistingFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
+{
+    gExportType = 0;
+    gExpList = {line("one", "one @", true)};
+    ASSERT_TRUE(testsupport::writeFile(target, "an older report that was longer than this one\r\n"));
+    FolderWithoutNewFiles folder(QFileInfo(target).absolutePath());
+    if (!folder.takesNoNewFile())
+        GTEST_SKIP() << "this file system lets the process make files in any folder";
+
+    ui.fileAnswers = {target};
+    ExportReport(QString());
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("REPORT\r\n\xe9t\xe9 1\r\n"));
+    EXPECT_EQ(started(), (QList<QStringList>{{"one", target}}));
+
+    // A new name there cannot be saved: the export says so and runs nothing.
+    programs.calls.clear();
+    const QString fresh = QFileInfo(target).absolutePath() + QStringLiteral("/feb.txt");
+    ui.fileAnswers = {fresh};
+    ExportReport(QString());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("The report could not be saved as ") + fresh));
+    EXPECT_TRUE(programs.calls.empty());
 }
 
 TEST_F(ExportFixture, TheUserChoosesTheLineForTypesTwoAndThree)

@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QRegularExpression>
 
 namespace {
 
@@ -152,6 +153,33 @@ TEST_F(ReportFixture, PrintsEveryLineInTheConfiguredFontPageAfterPage)
     EXPECT_GE(text.count(QLatin1Char('\f')), 2) << "150 lines take more than one page";
     const QStringList fonts = testsupport::PdfFonts(pdf.files[0]);
     EXPECT_TRUE(fonts.join(QLatin1Char(' ')).contains(QStringLiteral("DejaVuSansMono"))) << fonts.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(ReportFixture, LinesWiderThanThePagePrintEveryCharacter)
+{
+    openTerminal();
+    HostWindows &reports = *documentWindows().ReportWindows;
+    reports.ShowReportViewer();
+    reports.ClearReportLines();
+    // 132 columns, each row its own: no character can stand in for a lost one.
+    QStringList lines;
+    for (int row = 0; row < 3; ++row) {
+        QString l;
+        for (int col = 0; col < 132; ++col)
+            l += QChar(u'A' + (col + row * 7) % 26);
+        l.replace(10 + row, 3, QStringLiteral("%1").arg(row, 3, 10, QLatin1Char('0')));
+        lines << l;
+    }
+    for (const QString &l : lines)
+        reports.AddReportLine(l);
+    reports.SetBusyCursor(false);
+
+    frmReport::instance().mnuFilePrint->trigger();
+    ASSERT_EQ(pdf.files.size(), 1);
+    QString text = testsupport::PdfText(pdf.files[0]);
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_EQ(text, lines.join(QString())) << "every character of every line, in order";
     EXPECT_TRUE(ui.boxes.empty());
 }
 

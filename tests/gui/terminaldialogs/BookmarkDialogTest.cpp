@@ -17,7 +17,52 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace {
+
+// A file nobody may write: read-only for a user, immutable for root (whom permissions do not hold
+// back). Undone when it goes out of scope.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(const QString &path) : m_path(path)
+    {
+        QFile::setPermissions(m_path, QFile::ReadOwner);
+        if (geteuid() == 0)
+            m_immutable = setImmutable(true);
+    }
+    ~ImmutableFile()
+    {
+        if (m_immutable)
+            setImmutable(false);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    ImmutableFile(const ImmutableFile &) = delete;
+    ImmutableFile &operator=(const ImmutableFile &) = delete;
+
+private:
+    bool setImmutable(bool on) const
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QString m_path;
+    bool m_immutable = false;
+};
 
 class Bookmarks : public TerminalFixture
 {
@@ -266,12 +311,43 @@ TEST_F(Bookmarks, AFailedSaveKeepsTheWindowOpen)
     QFile::remove(BookmarkFilePath());
     ASSERT_TRUE(QDir().mkpath(BookmarkFilePath() + QStringLiteral("/keep")));
     d.lstCommands->setCurrentRow(0);
+    d.cmdDelete->click(); // a changed list, which OK must write
     d.cmdOK->click();
     EXPECT_TRUE(d.isVisible());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Error: "))) << ui.boxes[0].text.toStdString();
     EXPECT_TRUE(QFileInfo(BookmarkFilePath() + QStringLiteral("/keep")).isDir());
     d.cmdExit->click();
+}
+
+TEST_F(Bookmarks, AFileTheUserCannotWriteStillRunsItsEntries)
+{
+    writeFile("WHO\r\nAR.MENU\r\n");
+    // Permissions do not hold back root; an immutable file holds for everyone.
+    ImmutableFile readOnly(BookmarkFilePath());
+    if (QFile f(BookmarkFilePath()); f.open(QIODevice::WriteOnly | QIODevice::Append))
+        GTEST_SKIP() << "the bookmark file stays writable here";
+    openConnected();
+    gBookmarkSource = QStringLiteral("MENU");
+    WhenShown<frmBookMark>([&](frmBookMark *d) {
+        select(d, 1);
+        d->cmdOK->click();
+    });
+    RunBookMark();
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(menuRuns, QStringList{"RunOption AR.MENU"});
+
+    // A changed list cannot be stored there: the window says so and stays open.
+    frmBookMark d;
+    d.show();
+    select(&d, 0);
+    d.cmdDelete->click();
+    d.cmdOK->click();
+    EXPECT_TRUE(d.isVisible());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Error: "))) << ui.boxes[0].text.toStdString();
+    d.cmdExit->click();
+    EXPECT_EQ(fileBytes(), "WHO\r\nAR.MENU\r\n");
 }
 
 TEST_F(Bookmarks, AMissingFileOpensAnEmptyListWithoutMessage)

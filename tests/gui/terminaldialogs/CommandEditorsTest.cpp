@@ -166,7 +166,7 @@ TEST_F(CommandEditors, InsertTypesTheCaretCodeAtTheCaretOfTheFocusedBox)
     EXPECT_EQ(buttons.txtButton[2]->text(), before);
 }
 
-TEST_F(CommandEditors, ACommandTheHostCannotTakeIsRefused)
+TEST_F(CommandEditors, ACommandTheHostCannotTakeAndACaptionTheFileCannotKeepAreRefused)
 {
     frmFunk dialog;
     dialog.show();
@@ -177,13 +177,27 @@ TEST_F(CommandEditors, ACommandTheHostCannotTakeIsRefused)
     EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("price \u20ac")));
     EXPECT_EQ(gFKey[5], "F5^[13]");
 
-    // A caption is only shown, so any character will do there.
-    ui.boxAnswers = {services::MsgResult::No};
+    // A caption never goes to the host, but it is kept in the session file, which holds Latin-1
+    // only: it is refused at OK instead of failing the save and being gone at the next start.
+    ui.boxes.clear();
     frmButtons buttons;
-    buttons.txtBtnLabel[0]->setText(QStringLiteral("\u20ac"));
+    buttons.show();
+    buttons.txtButton[0]->setText(QStringLiteral("NEW^[13]"));
+    buttons.txtBtnLabel[0]->setText(QStringLiteral("Price \u20ac"));
+    buttons.cmdOK->click();
+    EXPECT_TRUE(buttons.isVisible());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.contains(QLatin1String("session file"))) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("Price \u20ac")));
+    EXPECT_EQ(mdiMain::instance().cmdButton[0]->text(), "B0");
+    EXPECT_EQ(gButtonCommand[0], "CMD0^[13]");
+
+    // Latin-1 letters are kept.
+    ui.boxAnswers = {services::MsgResult::No};
+    buttons.txtBtnLabel[0]->setText(QStringLiteral("Pr\u00e9f\u00e9r\u00e9"));
     buttons.cmdOK->click();
     EXPECT_EQ(buttons.result(), QDialog::Accepted);
-    EXPECT_EQ(mdiMain::instance().cmdButton[0]->text(), "\u20ac");
+    EXPECT_EQ(mdiMain::instance().cmdButton[0]->text(), QStringLiteral("Pr\u00e9f\u00e9r\u00e9"));
 }
 
 TEST_F(CommandEditors, AStringLongerThanTheSessionFileKeepsIsRefused)

@@ -259,6 +259,43 @@ TEST_F(TerminalSettingsDialog, RefusedRowsKeepTheDialogOpenAndStoreNothing)
     }
 }
 
+TEST_F(TerminalSettingsDialog, ATitleTheSessionFileWouldNotGiveBackWholeIsRefused)
+{
+    // The session file gives back 254 Latin-1 characters of a value.
+    const struct Case
+    {
+        QString title;
+        bool refused;
+    } cases[] = {
+        {QString(255, QLatin1Char('T')), true},
+        {QStringLiteral("Plant \u20ac"), true},
+        {QString(254, QLatin1Char('T')), false},
+        {QStringLiteral("Usine \u00e0 Li\u00e8ge"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.left(20).toStdString());
+        ResetGlobals();
+        gMainCaption = QStringLiteral("Plant");
+        mdiMain::instance().setWindowTitle(QStringLiteral("Plant - pick1"));
+        ui.boxes.clear();
+        ui.boxAnswers = {services::MsgResult::No}; // the save prompt
+        frmTerm dialog(vt);
+        dialog.show();
+        dialog.txtMdiCaption->setText(c.title);
+        dialog.cmdOK->click();
+        if (c.refused) {
+            EXPECT_TRUE(dialog.isVisible());
+            ASSERT_FALSE(ui.boxes.empty());
+            EXPECT_TRUE(ui.boxes[0].text.contains(QLatin1String("session file"))) << ui.boxes[0].text.toStdString();
+            EXPECT_EQ(gMainCaption, "Plant");
+            EXPECT_EQ(mdiMain::instance().windowTitle(), "Plant - pick1");
+        } else {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(gMainCaption, c.title);
+        }
+    }
+}
+
 TEST_F(TerminalSettingsDialog, CancelledFontAndColourDialogsLeaveTheSample)
 {
     vt.font = {QStringLiteral("Courier"), 10, false, false};
@@ -351,6 +388,49 @@ TEST(AdvancedSettingsDialog, ConversionsLoadAndStore)
     dialog.cmdCancel->click();
     EXPECT_EQ(gLoginString, "login:");
     EXPECT_EQ(gConvUser, "L");
+    ResetGlobals();
+}
+
+TEST(AdvancedSettingsDialog, PromptTextsTheSessionFileWouldNotGiveBackWholeAreRefused)
+{
+    services::ScriptedUi ui;
+    services::setUi(&ui);
+    const QString tooLong(255, QLatin1Char('L')), longest(254, QLatin1Char('L')), euro = QStringLiteral("Mot \u20ac:");
+    const struct Case
+    {
+        QString login, password;
+        bool refused;
+    } cases[] = {
+        {tooLong, QStringLiteral("Password:"), true},
+        {QStringLiteral("login:"), tooLong, true},
+        {euro, QStringLiteral("Password:"), true},
+        {QStringLiteral("login:"), euro, true},
+        {longest, longest, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.login.left(10).toStdString() + " / " + c.password.left(10).toStdString());
+        ResetGlobals();
+        gLoginString = QStringLiteral("user:");
+        gPwdString = QStringLiteral("pw:");
+        ui.boxes.clear();
+        frmAdvTerm dialog;
+        dialog.show();
+        dialog.txtLoginString->setText(c.login);
+        dialog.txtPwdString->setText(c.password);
+        dialog.cmdOK->click();
+        if (c.refused) {
+            EXPECT_TRUE(dialog.isVisible());
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_TRUE(ui.boxes[0].text.contains(QLatin1String("session file"))) << ui.boxes[0].text.toStdString();
+            EXPECT_EQ(gLoginString, "user:");
+            EXPECT_EQ(gPwdString, "pw:");
+        } else {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(gLoginString, c.login);
+            EXPECT_EQ(gPwdString, c.password);
+        }
+    }
+    services::setUi(nullptr);
     ResetGlobals();
 }
 

@@ -12,22 +12,34 @@
 #include "SessionStart.h"
 #include "TestSupport.h"
 #include "UiServices.h"
+#include "frmPrintStatus.h"
 #include "frmReport.h"
 #include "frmTelnet.h"
 #include "mdiMain.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
-#include <QAction>
-#include <QPrinter>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using testsupport::HostSim;
 using testsupport::waitUntil;
@@ -54,6 +66,20 @@ constexpr int kStepMs = 10000;
 class ReportsAgainstHostSim : public ::testing::Test
 {
 protected:
+    // One print service for the whole program: libcups keeps the first server it was pointed at.
+    static testsupport::RealCups &cups()
+    {
+        static testsupport::RealCups *service = new testsupport::RealCups;
+        s_cups = service;
+        return *service;
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_cups)
+            s_cups->stop();
+    }
+    static inline testsupport::RealCups *s_cups = nullptr;
+
     void SetUp() override
     {
         ResetGlobals();
@@ -104,15 +130,22 @@ protected:
     std::unique_ptr<HostSim> sim;
 };
 
+// Starts the program's print service on first use; skips the test where it cannot run (not root).
+#define REQUIRE_CUPS()                                                                                       \
+    do {                                                                                                     \
+        if (cups().status() != testsupport::RealCups::Status::Running && !cups().start()) {                  \
+            if (cups().status() == testsupport::RealCups::Status::NotRoot)                                   \
+                GTEST_SKIP() << cups().reason().toStdString();                                               \
+            FAIL() << cups().reason().toStdString();                                                         \
+        }                                                                                                    \
+    } while (false)
+
+// First in this program: it counts the service's jobs from none.
 TEST_F(ReportsAgainstHostSim, ViewerAndHostPrintingReachTheSystemPrintService)
 {
     REQUIRE_REAL_DESKTOP();
-    testsupport::RealCups cups;
-    if (!cups.start()) {
-        if (cups.status() == testsupport::RealCups::Status::NotRoot)
-            GTEST_SKIP() << cups.reason().toStdString();
-        FAIL() << cups.reason().toStdString();
-    }
+    REQUIRE_CUPS();
+    testsupport::RealCups &cups = ReportsAgainstHostSim::cups();
 
     // Terminal text that shares a read with a host message before it is not taken by the client's
     // splitter, so the host pauses after each message as an application's next write would.
@@ -209,4 +242,180 @@ TEST_F(ReportsAgainstHostSim, AutomaticExportStartsARealProgramOnTheSavedCopy)
     EXPECT_EQ(ui.fileRequests[0].title, "Save Report As...");
     frmTelnet &t = frmTelnet::instance();
     EXPECT_TRUE(t.isEnabled() && mdiMain::instance().pnlButtons->isEnabled() && t.mnuBookMarks->isEnabled());
+}
+
+// The printer chosen in Printer Setup is what the next print offers and prints on, a file too,
+// while the print service has queues of its own to offer.
+TEST_F(ReportsAgainstHostSim, PrinterSetupsChoiceOfAFileIsTheNextPrintsPrinter)
+{
+    REQUIRE_REAL_DESKTOP();
+    REQUIRE_CUPS();
+    const qsizetype jobsBefore = cups().jobDocuments().size();
+    start("start login\n"
+          "expect line REPORT within 60s\n"
+          "message ~CAPTURE-ON~ \"\" \"\" \"\"\n"
+          "pause 200ms\n"
+          "send \"CHOSEN PRINTER LINE\\r\\n\"\n"
+          "pause 200ms\n"
+          "message ~CAPTURE-OFF~\n",
+          "AllowPrint=1\r\n[EXPORT]\r\nType=1\r\n");
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+    desktop::Settle(200);
+
+    // Options > Printer Setup: "Print to File (PDF)" chosen from the list, a file name typed.
+    const QString chosen = work.filePath(QStringLiteral("chosen.pdf"));
+    QString setupOffered;
+    desktop::WhenModal<QPrintDialog>([&](QPrintDialog *d) {
+        auto *list = d->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *file = d->findChild<QLineEdit *>(QStringLiteral("filename"));
+        ASSERT_TRUE(list && file);
+        setupOffered = list->currentText();
+        desktop::Click(list);
+        desktop::WaitFor([&] { return list->view()->isVisible(); });
+        desktop::Keys(QStringLiteral("End Return"));
+        desktop::WaitFor([&] { return list->currentText() == QStringLiteral("Print to File (PDF)"); });
+        desktop::Click(file);
+        desktop::Keys(QStringLiteral("ctrl+a"));
+        desktop::Type(chosen);
+        desktop::Keys(QStringLiteral("Return"));
+    });
+    desktop::Keys(QStringLiteral("alt+o s"));
+    ASSERT_TRUE(desktop::WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(setupOffered.toStdString(), cups().queue().toStdString());
+
+    // The host captures a report; File > Print offers the file and prints into it.
+    desktop::Type(QStringLiteral("REPORT"));
+    desktop::Keys(QStringLiteral("Return"));
+    ASSERT_TRUE(scenarioPassed());
+    ASSERT_TRUE(waitUntil(
+        [] { return frmReport::isLoaded() && frmReport::instance().Lines().Lines().size() == 1; }, kStepMs));
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+    desktop::Settle(200);
+    QString printOffered;
+    desktop::WhenModal<QPrintDialog>([&](QPrintDialog *d) {
+        if (auto *list = d->findChild<QComboBox *>(QStringLiteral("printers")))
+            printOffered = list->currentText();
+        desktop::Screenshot(QStringLiteral("report-print-after-setup"));
+        desktop::Keys(QStringLiteral("Return"));
+    });
+    desktop::Keys(QStringLiteral("alt+f p"));
+    ASSERT_TRUE(desktop::WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, kStepMs));
+    EXPECT_EQ(printOffered.toStdString(), "Print to File (PDF)");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(chosen).size() > 0; }, kStepMs))
+        << "nothing written to the chosen file";
+    EXPECT_EQ(testsupport::PdfText(chosen).simplified(), "CHOSEN PRINTER LINE");
+    EXPECT_EQ(cups().jobDocuments().size(), jobsBefore) << "the print went to a queue";
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// A print service that stops answering while the report is handed to it: the program goes on
+// answering, and the user is told within a bounded time; once the service answers again the
+// report is printed and the status window goes.
+TEST_F(ReportsAgainstHostSim, PrintServiceThatStopsAnsweringFreezesNothingAndTheUserIsTold)
+{
+    REQUIRE_REAL_DESKTOP();
+    REQUIRE_CUPS();
+    const qsizetype jobsBefore = cups().jobDocuments().size();
+    const pid_t daemon = pid_t(cups().daemonPid());
+    ASSERT_GT(daemon, 0);
+    start("start login\n"
+          "message ~CAPTURE-ON~ \"\" \"\" \"\"\n"
+          "pause 200ms\n"
+          "send \"STUCK SERVICE LINE\\r\\n\"\n"
+          "pause 200ms\n"
+          "message ~CAPTURE-OFF~\n",
+          "AllowPrint=1\r\n[EXPORT]\r\nType=1\r\n");
+    ASSERT_TRUE(scenarioPassed());
+    ASSERT_TRUE(waitUntil(
+        [] { return frmReport::isLoaded() && frmReport::instance().Lines().Lines().size() == 1; }, kStepMs));
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+    desktop::Settle(200);
+
+    // The service stops as the printer is chosen. A timer of the program notes that
+    // the program goes on answering; once the user has been told (the status window says so) and
+    // the timer has gone on, the service is let go again; by a guard thread at the latest (a frozen
+    // program runs no timer).
+    std::atomic<bool> stopped{false};
+    QElapsedTimer sinceStop;
+    int ticks = 0, ticksWhenTold = -1;
+    qint64 toldAfterMs = -1;
+    bool resumedByProgram = false;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        if (!stopped || resumedByProgram)
+            return;
+        if (ticksWhenTold < 0) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *s = qobject_cast<frmPrintStatus *>(w);
+                    s && s->isVisible() &&
+                    s->lblPrinter->text().contains(QStringLiteral("The print service does not answer"))) {
+                    toldAfterMs = sinceStop.elapsed();
+                    ticksWhenTold = ticks;
+                    desktop::Screenshot(QStringLiteral("report-print-service-stopped"));
+                }
+        } else if (ticks >= ticksWhenTold + 20) {
+            resumedByProgram = true;
+            ::kill(daemon, SIGCONT);
+        }
+    });
+    ticker.start(50);
+    std::mutex guardMutex;
+    std::condition_variable guardWake;
+    bool guardDone = false;
+    std::thread guard([&] {
+        std::unique_lock<std::mutex> lock(guardMutex);
+        guardWake.wait_for(lock, std::chrono::seconds(90), [&] { return guardDone; });
+        ::kill(daemon, SIGCONT);
+    });
+    auto releaseGuard = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(guardMutex);
+            guardDone = true;
+        }
+        guardWake.notify_all();
+        if (guard.joinable())
+            guard.join();
+    };
+    const auto atEnd = qScopeGuard(releaseGuard);
+
+    // Qt's printer dialog asks the service about its queues itself; the service stops once the
+    // printer is chosen, so that it is the hand-over of the report that meets it stopped.
+    struct StoppingDialog : PrinterDialogs
+    {
+        std::function<void()> chosen;
+        bool exec(QPrinter &, Form, QWidget *) override
+        {
+            chosen();
+            return true;
+        }
+    } dialog;
+    dialog.chosen = [&] {
+        ::kill(daemon, SIGSTOP);
+        sinceStop.start();
+        stopped = true;
+    };
+    setPrinterDialogs(&dialog);
+    const auto realDialog = qScopeGuard([] { setPrinterDialogs(nullptr); });
+    desktop::Keys(QStringLiteral("alt+f p"));
+    const bool printEnded = waitUntil(
+        [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<frmPrintStatus *>(w))
+                    return false;
+            return QApplication::activeModalWidget() == nullptr;
+        },
+        150000);
+    ticker.stop();
+    releaseGuard();
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(resumedByProgram) << "the user was not told while the service was stopped, or the program "
+                                     "stopped answering";
+    EXPECT_GE(toldAfterMs, kPrintServiceAnswerMs - 1000);
+    EXPECT_LT(toldAfterMs, kPrintServiceAnswerMs + 30000);
+    ASSERT_TRUE(printEnded);
+    // The service, answering again, took the report: nothing failed, so nothing is reported.
+    EXPECT_TRUE(waitUntil([&] { return cups().jobDocuments().size() == jobsBefore + 1; }, kStepMs))
+        << cups().errorLog().toStdString();
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
 }

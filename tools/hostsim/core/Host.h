@@ -37,6 +37,11 @@ struct Options {
     // Request words that close the connection instead of being answered, as a host or a network
     // that goes away while the client waits for its reply.
     QStringList dropOn;
+    // Milliseconds a logged-on session takes over each request before it answers, as a busy host
+    // does; what the client types meanwhile is read after the answer, in the order it came.
+    int answerDelayMs = 0;
+    // Only requests that match one of these rules (as dropOn's) are answered late; empty: all.
+    QStringList lateOn;
     int maxLoginFailures = 3;
 };
 

@@ -470,6 +470,11 @@ void Session::receive(const QByteArray &bytes)
 
 void Session::lineEntered(const QString &line, bool secret)
 {
+    // A host busy with a request reads the next line once it has answered.
+    if (m_answering) {
+        m_lateInput.append(LateInput{false, line, secret});
+        return;
+    }
     switch (m_phase) {
     case Phase::Login:
         if (line.isEmpty()) {
@@ -533,6 +538,10 @@ void Session::replayTypeAhead()
 
 void Session::requestReceived(const QString &frameText)
 {
+    if (m_answering) {
+        m_lateInput.append(LateInput{true, frameText, false});
+        return;
+    }
     const QStringList request = frameText.split(mv::FS);
     // The host serves its files to logged-on users only (a scenario that starts at the
     // connection plays the host itself).
@@ -549,6 +558,9 @@ void Session::requestReceived(const QString &frameText)
                 return false;
         return true;
     };
+    const QStringList &lateOn = m_host.options().lateOn;
+    const bool late = m_host.options().answerDelayMs > 0 &&
+                      (lateOn.isEmpty() || std::any_of(lateOn.cbegin(), lateOn.cend(), dropsIt));
     if (std::any_of(m_host.options().dropOn.cbegin(), m_host.options().dropOn.cend(), dropsIt)) {
         closeConnection(QStringLiteral("dropped on request %1").arg(printable(request.value(0))));
         return;
@@ -564,7 +576,35 @@ void Session::requestReceived(const QString &frameText)
             runSteps();
         return;
     }
+    if (late) {
+        answerLate(request);
+        return;
+    }
     answerRequest(request);
+}
+
+void Session::answerLate(const QStringList &request)
+{
+    m_answering = true;
+    m_host.transcript().line(QStringLiteral("S%1 answering in %2 ms").arg(m_id).arg(m_host.options().answerDelayMs));
+    QTimer::singleShot(m_host.options().answerDelayMs, this, [this, request] {
+        m_answering = false;
+        if (m_phase == Phase::Closing)
+            return;
+        answerRequest(request);
+        readLateInput();
+    });
+}
+
+void Session::readLateInput()
+{
+    while (!m_answering && !m_lateInput.isEmpty() && m_phase != Phase::Closing) {
+        const LateInput in = m_lateInput.takeFirst();
+        if (in.isRequest)
+            requestReceived(in.text);
+        else
+            lineEntered(in.text, in.secret);
+    }
 }
 
 void Session::answerRequest(const QStringList &request)

@@ -112,6 +112,18 @@ private:
     int m_rows = 0;
     QTimer m_loginDelay;
 
+    // A late answer (--answer-delay): the request being worked on, and the input that arrived
+    // behind it, read once it is answered.
+    struct LateInput {
+        bool isRequest = false;
+        QString text; // the line, or the request's frame text
+        bool secret = false;
+    };
+    bool m_answering = false;
+    QList<LateInput> m_lateInput;
+    void answerLate(const QStringList &request);
+    void readLateInput();
+
     // Line discipline
     bool m_inFrame = false;
     QString m_frameText;
