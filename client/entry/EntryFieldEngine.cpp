@@ -345,6 +345,9 @@ void EntryFieldEngine::FocusNextField(int field)
         const auto next = HostInteger(Field(order, gVM, j));
         if (!next)
             continue;
+        // The fields the user never sees are passed, as Tab passes them.
+        if (const FieldDef def = FieldDef::Of(gFieldDefs, *next); def.NeverShown() || def.SkippedByScreen())
+            continue;
         const QString kind = m_view.HasControl(*next, kText) ? kText : kCombo;
         if (m_view.HasControl(*next, kind) && m_view.IsControlEnabled(*next, kind)) {
             m_view.RequestFocus(*next, kind);

@@ -216,7 +216,8 @@ void EntryRecordCommands::OK()
             m_fields.SetControlEnabled(field, kind, false);
         } else if (role.isEmpty()) {
             m_fields.SetControlEnabled(field, kind, true);
-            if (firstData == 0) {
+            const FieldDef def = FieldDef::Of(gFieldDefs, field);
+            if (firstData == 0 && !def.NeverShown() && !def.SkippedByScreen()) {
                 firstData = field;
                 firstDataKind = kind;
             }

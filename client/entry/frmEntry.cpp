@@ -276,7 +276,10 @@ void frmEntry::createControl(const EntryControl &c)
     w->setEnabled(c.enabled);
     w->setFocusPolicy(c.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     w->setToolTip(c.toolTip);
-    w->setVisible(true);
+    // A field never shown (column 99, row 99) sits off the screen: what would be typed there
+    // blind would replace a value the user never saw, so Tab and clicks do not reach it.
+    const FieldDef def = FieldDef::Of(gFieldDefs, c.field);
+    w->setVisible(!def.NeverShown() && !def.SkippedByScreen());
 }
 
 QValidator::State frmEntry::filterEdit(int field, int limit, QString &input, int &pos)
@@ -414,7 +417,8 @@ bool frmEntry::Form_Load(QWidget *over)
     if (!over) {
         QRect used;
         for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            used |= child->geometry();
+            if (!child->isHidden())
+                used |= child->geometry();
         resize(used.right() + Px(240), used.bottom() + Px(360));
     }
     return true;

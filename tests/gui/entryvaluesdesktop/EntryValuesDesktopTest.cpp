@@ -31,7 +31,7 @@ protected:
         if (!desktop::Available())
             GTEST_SKIP() << "needs a real desktop: run under tests/desktop/run";
         services::setUi(nullptr); // the program's own message boxes, answered with keys
-        startSession();
+        startSession({}, dataFolder());
         if (HasFatalFailure())
             return;
         mdiMain &main = mdiMain::instance();
@@ -45,7 +45,8 @@ protected:
         m_watchdog.reset();
         DemoSession::TearDown();
     }
-
+    // The host's data, relative to the source tree.
+    virtual QString dataFolder() const { return QStringLiteral("demo/data"); }
 
     // Double-clicks the first option of a tab of the host's menu and waits for its screen.
     void openScreen(int tab)
@@ -164,4 +165,48 @@ TEST_F(EntryValuesOnDesktop, CustomerNotes)
     EXPECT_EQ(storedRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("C1002")),
               QStringList({"Corvan Mills", "22 River Lane" + vm + "Eastbrook", "COD", "100000", "21010",
                            "9900", "Dock 4" + vm + "Ring twice"}));
+}
+
+namespace {
+
+// A screen with two fields the user never sees (hidden/): a column-99 field of several amounts,
+// and a combo box with a converted default on row 99, named in the focus order as well.
+class HiddenFieldsOnDesktop : public EntryValuesOnDesktop
+{
+protected:
+    QString dataFolder() const override { return QStringLiteral("tests/gui/entryvaluesdesktop/hidden"); }
+};
+
+} // namespace
+
+TEST_F(HiddenFieldsOnDesktop, TabAndEnterPassTheFieldsNeverShown)
+{
+    openScreen(0);
+    openRecord(QStringLiteral("S1"));
+    QLineEdit *name = w->txtEntry[3];
+    QLineEdit *prices = w->txtEntry[6];
+    ASSERT_TRUE(desktop::WaitFor([&] { return QApplication::focusWidget() == name; }, 3000));
+    EXPECT_EQ(prices->text(), "1.00" + kSep + "2,500.50" + kSep + kSep + "0.07");
+
+    // Tab goes to the next field on the screen, and what is typed lands where the user sees it.
+    desktop::Keys(QStringLiteral("Tab"));
+    EXPECT_TRUE(desktop::WaitFor([&] { return QApplication::focusWidget() == prices; }, 3000))
+        << "the focus went to " << QApplication::focusWidget()->objectName().toStdString();
+    desktop::Keys(QStringLiteral("End"));
+    desktop::Type(QStringLiteral("]9"));
+    // Enter follows the focus order, which names the field on row 99: it goes on to the next one.
+    clickInto(name);
+    desktop::Keys(QStringLiteral("End"));
+    desktop::Type(QStringLiteral("s"));
+    desktop::Keys(QStringLiteral("Return"));
+    EXPECT_TRUE(desktop::WaitFor([&] { return QApplication::focusWidget() == prices; }, 3000))
+        << "the focus went to " << QApplication::focusWidget()->objectName().toStdString();
+    desktop::Settle(200);
+    desktop::Screenshot(QStringLiteral("entry-values-hidden-edited"));
+    save();
+
+    const QString vm(kVM);
+    EXPECT_EQ(storedRecord(QStringLiteral("SHOP"), QStringLiteral("S1")),
+              QStringList({"Corner Shops", "100" + vm + "250050" + vm + "-75", "100000",
+                           "100" + vm + "250050" + vm + vm + "7" + vm + "900"}));
 }
