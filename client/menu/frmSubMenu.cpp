@@ -409,6 +409,9 @@ void frmSubMenu::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     gActiveWindow = QStringLiteral("MENU");
+    // The window itself takes no keys: when it gets the focus (a screen over it closed, the
+    // window activated by its frame), the focus goes on to the control the user works in.
+    TakeFocus();
 }
 
 bool frmSubMenu::eventFilter(QObject *watched, QEvent *event)

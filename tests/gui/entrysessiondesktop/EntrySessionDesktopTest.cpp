@@ -172,6 +172,24 @@ TEST_F(EntrySessionOnDesktop, DeleteFromTheFileMenuAndTheLockOfAnotherUser)
     EXPECT_TRUE(storedRecord(QStringLiteral("CUSTOMERS"), QStringLiteral("C1001")).isEmpty());
 }
 
+TEST_F(EntrySessionOnDesktop, LeavingTheScreenByItsKeyGivesTheKeysBackToTheOptionList)
+{
+    // "E" as the key leaves the screen; the user is back in the option list they came from,
+    // and the keyboard alone runs the next option.
+    desktop::Type(QStringLiteral("e"));
+    desktop::Keys(QStringLiteral("Return"));
+    ASSERT_TRUE(desktop::WaitFor([&] { return w.isNull(); }, kStepMs));
+    frmSubMenu &menu = frmSubMenu::instance();
+    QListWidget *list = menu.lstOptions[kCustomerScreen.tab];
+    EXPECT_TRUE(desktop::WaitFor([&] { return QApplication::focusWidget() == list; }, kStepMs))
+        << "the focus is on " << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                        : QStringLiteral("nothing"));
+    desktop::Screenshot(QStringLiteral("entry-session-left-by-key"));
+    ASSERT_GT(list->count(), 1);
+    desktop::Keys(QStringLiteral("Down"));
+    EXPECT_TRUE(desktop::WaitFor([&] { return list->currentRow() == 1; }, kStepMs)) << "the list takes the keys";
+}
+
 TEST_F(EntrySessionOnDesktop, TheFieldsOptionsOpenWithShiftF10AndTheMenuKey)
 {
     desktop::Type(QStringLiteral("c1000"));
