@@ -195,6 +195,10 @@ frmHelpText::frmHelpText(const QString &message)
     mnuHelpAbout = mnuHelp->addAction(tr("&About"));
     mnuHelpAbout->setObjectName(QStringLiteral("mnuHelpAbout"));
 
+    // A document window has no default button: without this, Enter on a button that the user
+    // reached by Tab would do nothing.
+    cmdSave->installEventFilter(this);
+    cmdExit->installEventFilter(this);
     connect(cmdSave, &QPushButton::clicked, this, &frmHelpText::cmdSave_Click);
     connect(mnuFileSave, &QAction::triggered, this, &frmHelpText::cmdSave_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmHelpText::cmdExit_Click);
@@ -289,6 +293,21 @@ void frmHelpText::cmdExit_Click()
 }
 
 void frmHelpText::closeWindow() { m_subWindow->close(); }
+
+bool frmHelpText::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == cmdSave || watched == cmdExit)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            auto *button = static_cast<QPushButton *>(watched);
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void frmHelpText::closeEvent(QCloseEvent *event)
 {

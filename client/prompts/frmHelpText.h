@@ -62,6 +62,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Enter on a focused Save or Exit presses that button, as Space does.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit frmHelpText(const QString &message);

@@ -507,6 +507,50 @@ TEST_F(PromptsOnTheDesktop, TabInTheHelpTextReachesSaveAndExit)
     EXPECT_EQ(host.sent, QStringList{QStringLiteral("\r")});
 }
 
+// Enter on the help text's focused Save or Exit presses that button, as Space does: a user who
+// reached Save by Tab and pressed Enter has the text stored; reached Exit, sends the bare return.
+TEST_F(PromptsOnTheDesktop, EnterOnTheHelpTextsFocusedButtonPressesIt)
+{
+    REQUIRE_REAL_DESKTOP();
+    host.onLine = [this](const QString &line) {
+        if (line.contains(QLatin1String("WRITEHELP")))
+            channel.Receive(H("{M}OK{M}"));
+    };
+    const struct
+    {
+        const char *tabs;
+        QStringList sent;
+    } cases[] = {
+        {"Tab", {H("{M}WRITEHELP{FS}CUSTNO{FS}Line onex{FS}70{FS}{SVM}{M}{CR}")}},
+        {"Tab Tab", {H("{CR}")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tabs);
+        host.sent.clear();
+        ui.boxes.clear();
+        ui.boxAnswers = {services::MsgResult::No};
+        ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+        frmHelpText::ShowModeless(H("~FIELDHELP~{FS}CUSTNO{FS}AR.CUST{FS}Customer number{AM}{AM}{AM}{AM}{AM}"
+                                    "{AM}{AM}{AM}{AM}{AM}Line one"));
+        QPointer<frmHelpText> w = frmHelpText::loaded();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(desktop::WaitExposed(w->txtHelp));
+        desktop::Click(w->txtHelp);
+        ASSERT_TRUE(desktop::WaitFor([&] { return w->txtHelp->hasFocus(); }));
+        desktop::Keys(QStringLiteral("ctrl+End"));
+        desktop::Keys(QStringLiteral("x"));
+        ASSERT_TRUE(desktop::WaitFor([&] { return w->txtHelp->toPlainText() == "Line onex"; }));
+        for (const QString &key : QString::fromLatin1(c.tabs).split(QLatin1Char(' ')))
+            desktop::Keys(key);
+        QPushButton *const focused = QString::fromLatin1(c.tabs) == "Tab" ? w->cmdSave : w->cmdExit;
+        ASSERT_TRUE(desktop::WaitFor([&] { return focused->hasFocus(); }));
+        desktop::Keys(QStringLiteral("Return"));
+        // Exit asks about the changed text; the answer No sends the bare return.
+        ASSERT_TRUE(desktop::WaitFor([&] { return w.isNull(); }));
+        EXPECT_EQ(host.sent, c.sent);
+    }
+}
+
 // A list freshly opened, answered by keys alone: nothing is chosen until a key chooses a line,
 // and the line drawn as chosen is the line Enter sends.
 TEST_F(PromptsOnTheDesktop, AFreshListAnsweredByKeysAlone)
