@@ -5,6 +5,7 @@
 #include "MenuGlobals.h"
 #include "Utilities.h"
 
+#include <algorithm>
 #include <limits>
 
 Q_LOGGING_CATEGORY(lcHostStream, "veltrane.channel.stream")
@@ -12,6 +13,31 @@ Q_LOGGING_CATEGORY(lcHostStream, "veltrane.channel.stream")
 namespace {
 
 const QString kNoPasswordPrompt = QStringLiteral("NONE");
+
+// What a Unix login(1) writes when it refuses a log-on, seconds before it prompts again in a
+// write of its own.
+const QString kLoginRefused = QStringLiteral("Login incorrect");
+
+// Only line ends and blanks: the host ending the line the password was typed on, before it has
+// decided anything.
+bool isBlankText(const QString &chunk)
+{
+    for (const QChar c : chunk)
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QLatin1Char(' ') && c != QChar(0))
+            return false;
+    return true;
+}
+
+// The chunk ends at the log-on prompt: its last line, where the host waits, holds it. Earlier
+// lines may name it in passing ("Last login: ..." after a log-on that succeeded).
+bool asksForLogOn(const QString &chunk)
+{
+    if (gLoginString.isEmpty())
+        return false;
+    const qsizetype lineEnd =
+        std::max(chunk.lastIndexOf(QLatin1Char('\r')), chunk.lastIndexOf(QLatin1Char('\n')));
+    return chunk.indexOf(gLoginString, lineEnd + 1) >= 0;
+}
 
 int clampPosition(qsizetype p)
 {
@@ -175,9 +201,13 @@ bool HostStream::onSendKeys(const QString &chunk)
 {
     if (gSendKeys.isEmpty())
         return false;
-    // The host refused the log-on and asks again: the user must see that, and the keys would
+    // The host has not answered the log-on yet: the keys wait for its answer, and the line end
+    // shows as any text would.
+    if (isBlankText(chunk))
+        return false;
+    // The host refused the log-on, or asks again: the user must see that, and the keys would
     // only be typed as the next user name.
-    if (!gLoginString.isEmpty() && chunk.contains(gLoginString)) {
+    if (chunk.contains(kLoginRefused) || asksForLogOn(chunk)) {
         gRequestState.clear();
         return false;
     }

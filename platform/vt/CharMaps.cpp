@@ -77,6 +77,10 @@ std::optional<Charset> designatedSet(unsigned char final, bool set96, bool natio
 char32_t setChar(Charset set, unsigned char b7)
 {
     b7 &= 0x7F;
+    // Latin-1 is a 96-character set: its last position is a letter (y with diaeresis, 255), which
+    // the host writes as often as any other. DEL never gets here from the left half.
+    if (set == Charset::Latin1 && b7 == 0x7F)
+        return 0xFF;
     if (b7 <= 0x20 || b7 == 0x7F)
         return U' ';
     switch (set) {

@@ -65,17 +65,25 @@ bool SetPassword(const QString &user, const QByteArray &password)
 // Starts the client from a session file (only its owner can read it, so that its password is
 // used) that logs on to the peer as user with password, and waits for the shell's prompt.
 // The file is written in Latin-1, one byte per character, as the client writes its own.
-void StartLoggedOn(const RealTelnetd &peer, const QString &path, const QString &password)
+void StartSession(const RealTelnetd &peer, const QString &path, const QString &password,
+                  const QByteArray &sendKeys = {})
 {
     QDir().mkpath(ProgramDirectory());
-    const QByteArray session = "[TELNET]\r\nHostName=" + peer.host().toLatin1() +
-                               "\r\nPort=" + QByteArray::number(peer.port()) +
-                               "\r\nRows=32\r\nQuickExit=0\r\n"
-                               "[MAINFORM]\r\nCaption=Real\r\n"
-                               "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=" +
-                               peer.user().toLatin1() + "\r\nPwd=" + password.toLatin1() + "\r\n";
+    const QByteArray session =
+        "[TELNET]\r\nHostName=" + peer.host().toLatin1() + "\r\nPort=" + QByteArray::number(peer.port()) +
+        "\r\nRows=32\r\nQuickExit=0\r\n"
+        "[MAINFORM]\r\nCaption=Real\r\n"
+        "[LOGIN]\r\nLoginString=login:\r\nPwdString=Password:\r\nUserId=" +
+        peer.user().toLatin1() + "\r\nPwd=" + password.toLatin1() + "\r\nSendKeys=" + sendKeys + "\r\n";
     ASSERT_TRUE(testsupport::writePrivateFile(path, session));
     Main(QFileInfo(path).fileName());
+}
+
+void StartLoggedOn(const RealTelnetd &peer, const QString &path, const QString &password)
+{
+    StartSession(peer, path, password);
+    if (::testing::Test::HasFatalFailure())
+        return;
     ASSERT_TRUE(frmTelnet::isLoaded());
     ASSERT_TRUE(waitUntil([] { return Screen().contains(QStringLiteral("$ ")); }, kStepTimeoutMs))
         << "no shell prompt after log-on" << Dump(password);
@@ -217,4 +225,26 @@ TEST_F(RealTelnetdLatinOne, LettersTypedAndPastedReachTheShellAsTheyWere)
                                  .simplified();
     EXPECT_TRUE(waitUntil([&] { return Screen().simplified().contains(expected); }, kStepTimeoutMs))
         << "expected" << expected.toStdString() << Dump(password);
+}
+
+// login(1) ends the password's line at once, says "Login incorrect" seconds later and prompts
+// again in a write of its own. The refusal shows, and the log-on keys are not typed into the
+// host while it decides (they would be read as the next user name).
+TEST_F(RealTelnetdLatinOne, ARefusedLogOnIsShownAndTheLogOnKeysAreNotTyped)
+{
+    const QString password = peer.password() + QStringLiteral("x");
+    StartSession(peer, path, password, "KEYS^[32]TYPED^[13]");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(frmTelnet::isLoaded());
+    ASSERT_TRUE(
+        waitUntil([] { return Screen().contains(QStringLiteral("Login incorrect")); }, kStepTimeoutMs))
+        << Dump(password);
+    ASSERT_TRUE(
+        waitUntil([] { return Screen().trimmed().endsWith(QStringLiteral("login:")); }, kStepTimeoutMs))
+        << Dump(password);
+    EXPECT_TRUE(gRequestState.isEmpty());
+    EXPECT_FALSE(Screen().contains(QStringLiteral("KEYS TYPED"))) << Dump(password);
+
+    frmTelnet::instance().TELNET1->Close();
 }

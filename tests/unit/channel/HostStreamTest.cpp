@@ -130,6 +130,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {"send:USER1{CR}", "send:secret{CR}", "display:{CR}{LF}Login incorrect{CR}{LF}login: ",
                   "display:x"},
                  ""},
+        // A Unix login ends the password's line at once, then decides: the keys wait for its
+        // answer, which may name the prompt in passing. A refusal comes seconds later, and the
+        // next prompt in a write of its own.
+        SplitRow{"KeysWaitPastThePasswordsLineEnd",
+                 [] { gRequestState = "Password"; gLoginString = "login:"; gSendKeys = "MENU^[13]"; },
+                 {"Password:", "{CR}{LF}", "Last login: today{CR}{LF}$ "},
+                 {"send:secret{CR}", "display:{CR}{LF}", "send:M", "send:E", "send:N", "send:U", "send:{CR}",
+                  "focusTerminal"},
+                 ""},
+        SplitRow{"RefusalApartFromTheNextPromptShownAndNoKeysSent",
+                 [] { gRequestState = "Password"; gLoginString = "login:"; gSendKeys = "MENU^[13]"; },
+                 {"Password:", "{CR}{LF}", "{CR}{LF}Login incorrect{CR}{LF}", "vm login: "},
+                 {"send:secret{CR}", "display:{CR}{LF}", "display:{CR}{LF}Login incorrect{CR}{LF}",
+                  "display:vm login: "},
+                 ""},
         SplitRow{"FocusMarkerKeepsFocus", [] { gRequestState = "SendKeys"; gSendKeys = "SY.DOS"; }, {"x"},
                  {"send:S", "send:Y", "send:.", "send:D", "send:O", "send:S"}, ""},
         SplitRow{"KeysTranslatingToNothingDropTheChunk",

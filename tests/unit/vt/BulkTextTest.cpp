@@ -166,6 +166,17 @@ TEST(BulkTextShows, UpperHalfAsASingleShiftShowsIt)
 // The run is really drawn: what a whole write shows is what the host sent.
 TEST(BulkTextShows, Latin1AndMarksReadBack)
 {
+    // 255 is a letter of the host's upper half (y with diaeresis), not a blank, in each terminal type.
+    for (const int type : {1, 3, 4, 5}) {
+        TerminalModel t;
+        t.setTermType(type);
+        t.feed(QByteArray("A\xff"
+                          "B\xe9"));
+        EXPECT_EQ(row(t, 0), QString::fromLatin1("A\xff"
+                                                 "B\xe9"))
+            << type;
+    }
+
     TerminalModel m;
     m.feed(QByteArray("Caf\xe9 M\xfcller \xfe" "A\xfd" "B\xfc" "C\xfb" "D\xfa"));
     EXPECT_EQ(row(m, 0), QString::fromLatin1("Caf\xe9 M\xfcller \xfe" "A\xfd" "B\xfc" "C\xfb" "D\xfa"));
