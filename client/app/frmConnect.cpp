@@ -136,7 +136,11 @@ bool frmConnect::Run()
 
 void frmConnect::Activate()
 {
-    centre();
+    // Only before the first showing: a hidden window that has been on the screen takes a move as
+    // the place of its inside, not of its frame, and the window manager may carry that out after
+    // the places asked for once it is shown (see event()), which centre it from the start.
+    if (!testAttribute(Qt::WA_WState_Created))
+        centre();
     gSessionUser.clear();
     gSessionPassword.clear();
     HostName->setText(gHostName);
@@ -160,7 +164,8 @@ bool frmConnect::event(QEvent *event)
         if (event->type() == QEvent::Show)
             m_placing = true;
     }
-    if (event->type() == QEvent::WindowActivate && isVisible())
+    // Activated with a frame that is not one yet (see framed()), the place is still to be found.
+    if (event->type() == QEvent::WindowActivate && isVisible() && framed())
         m_placing = false;
     const bool result = QDialog::event(event);
     if (event->type() == QEvent::Move && !m_centring) {
@@ -169,6 +174,12 @@ bool frmConnect::event(QEvent *event)
             centre();
     }
     return result;
+}
+
+bool frmConnect::framed() const
+{
+    // While the window manager builds a frame it may be read as smaller than the dialog itself.
+    return frameGeometry().contains(geometry());
 }
 
 void frmConnect::centre()
@@ -188,6 +199,20 @@ bool frmConnect::eventFilter(QObject *watched, QEvent *event)
     const bool exposed = watched == windowHandle() && event->type() == QEvent::Expose && m_placing;
     if ((mainPlaced && isVisible()) || exposed)
         centre();
+    // The frame is read again once the window system's move has been handled, which may leave
+    // this dialog's own place unchanged (so it gets no move of its own): placed again then, with
+    // the frame as it now is, and activated meanwhile ends the placing once framed.
+    if (watched == windowHandle() && event->type() == QEvent::Move && m_placing)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_placing || !isVisible())
+                    return;
+                centre();
+                if (isActiveWindow() && framed())
+                    m_placing = false;
+            },
+            Qt::QueuedConnection);
     if (watched == HostName && event->type() == QEvent::FocusIn)
         HostName->setSelection(0, qMin<int>(20, HostName->text().size()));
     return QDialog::eventFilter(watched, event);

@@ -42,6 +42,7 @@ private:
     void Connect();
     void Browse();
     void centre();
+    bool framed() const;
 
     bool m_browsed = false;
     bool m_placing = false; // shown, not yet activated by the window manager (see event())

@@ -19,10 +19,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 class ReportDesktop : public ReportFixture
@@ -47,32 +49,52 @@ protected:
     }
 };
 
-// The screen as another program sees it while this one prints: pictures of the window titled
-// "Print Status", taken from a thread of the test over and over until stopped. (import asks for a
-// window to be clicked when the one named has gone meanwhile: it is given up after a while.)
-class PrintStatusWatch
+// The screen as another program sees it while this one prints: pictures of the "Print Status"
+// window, taken from a thread of the test over and over from the moment the X server reports the
+// window exposed until it closes. Its closing waits for one more picture, taken while the program
+// has still not yielded since the print, so that there is one however short the print or busy the
+// machine. (import asks for a window to be clicked when the one named has gone meanwhile: it is
+// given up after a while.)
+class PrintStatusWatch : public QObject
 {
 public:
     PrintStatusWatch()
     {
+        qApp->installEventFilter(this);
         m_thread = std::thread([this] {
-            for (int n = 0; !m_stop; ++n) {
+            std::unique_lock lock(m_mutex);
+            for (int n = 0;; ++n) {
+                m_changed.wait(lock, [this] { return m_stop || m_window != 0; });
+                if (m_stop)
+                    return;
+                const WId window = m_window;
+                const bool closing = m_closing;
+                lock.unlock();
                 const std::string file =
                     m_dir.filePath(QStringLiteral("status-%1.png").arg(n, 5, 10, QLatin1Char('0')))
                         .toStdString();
                 const std::string command =
-                    "id=$(xdotool search --onlyvisible --name '^Print Status$' 2>/dev/null | head -n1); "
-                    "[ -n \"$id\" ] && timeout 3 import -window \"$id\" '" +
-                    file + "' 2>/dev/null";
-                if (std::system(command.c_str()) != 0)
+                    "timeout 10 import -window " + std::to_string(window) + " '" + file + "' 2>/dev/null";
+                const bool taken = std::system(command.c_str()) == 0;
+                if (!taken)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                lock.lock();
+                if (taken && closing) {
+                    m_window = 0;
+                    m_changed.notify_all();
+                }
             }
         });
     }
-    ~PrintStatusWatch() { stop(); }
+    ~PrintStatusWatch() override { stop(); }
     void stop()
     {
-        m_stop = true;
+        qApp->removeEventFilter(this);
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
         if (m_thread.joinable())
             m_thread.join();
     }
@@ -85,9 +107,36 @@ public:
         return files;
     }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (event->type() == QEvent::Expose && window && window->isExposed() &&
+            qobject_cast<frmPrintStatus *>(QWidget::find(window->winId()))) {
+            std::lock_guard lock(m_mutex);
+            m_window = window->winId();
+            m_closing = false;
+            m_changed.notify_all();
+        }
+        if (event->type() == QEvent::Close && qobject_cast<frmPrintStatus *>(watched)) {
+            std::unique_lock lock(m_mutex);
+            if (m_window != 0) {
+                m_closing = true;
+                m_changed.notify_all();
+                m_changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_window == 0; });
+                m_window = 0;
+            }
+        }
+        return false;
+    }
+
 private:
     QTemporaryDir m_dir;
-    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    WId m_window = 0;       // the status window once exposed, until its closing picture
+    bool m_closing = false; // the next picture is the closing one
+    bool m_stop = false;
     std::thread m_thread;
 };
 
