@@ -3,6 +3,7 @@
 #include "ExportReport.h"
 #include "ReportFixture.h"
 #include "SessionSettings.h"
+#include "UnwritablePaths.h"
 #include "frmExpParm.h"
 #include "frmExpSel.h"
 
@@ -15,10 +16,6 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -154,61 +151,6 @@ TEST_F(ExportFixture, NothingRunsWithoutACopy)
                                          target + QStringLiteral("\"")});
     EXPECT_TRUE(QFile::exists(target)) << "the saved copy stays";
 }
-
-namespace {
-
-// A folder in which no new file can be made while the files in it stay writable. Permissions do
-// not hold back root, so for root the folder is made immutable, which holds for everyone. Undone
-// when it goes out of scope.
-class FolderWithoutNewFiles
-{
-public:
-    explicit FolderWithoutNewFiles(const QString &path) : m_path(path)
-    {
-        if (geteuid() == 0)
-            m_immutable = setImmutable(true);
-        else
-            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner);
-    }
-    ~FolderWithoutNewFiles()
-    {
-        if (m_immutable)
-            setImmutable(false);
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    FolderWithoutNewFiles(const FolderWithoutNewFiles &) = delete;
-    FolderWithoutNewFiles &operator=(const FolderWithoutNewFiles &) = delete;
-
-    bool takesNoNewFile() const
-    {
-        QFile probe(QDir(m_path).filePath(QStringLiteral("probe")));
-        if (!probe.open(QIODevice::WriteOnly))
-            return true;
-        probe.remove();
-        return false;
-    }
-
-private:
-    bool setImmutable(bool on) const
-    {
-        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-
-    QString m_path;
-    bool m_immutable = false;
-};
-
-} // namespace
 
 TEST_F(ExportFixture, AnExistingFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
 {

@@ -5,6 +5,7 @@
 #include "ModalSteps.h"
 #include "ProgramDirectory.h"
 #include "TerminalFixture.h"
+#include "UnwritablePaths.h"
 #include "frmAddBook.h"
 #include "frmBookMark.h"
 
@@ -17,52 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 namespace {
-
-// A file nobody may write: read-only for a user, immutable for root (whom permissions do not hold
-// back). Undone when it goes out of scope.
-class ImmutableFile
-{
-public:
-    explicit ImmutableFile(const QString &path) : m_path(path)
-    {
-        QFile::setPermissions(m_path, QFile::ReadOwner);
-        if (geteuid() == 0)
-            m_immutable = setImmutable(true);
-    }
-    ~ImmutableFile()
-    {
-        if (m_immutable)
-            setImmutable(false);
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
-    }
-    ImmutableFile(const ImmutableFile &) = delete;
-    ImmutableFile &operator=(const ImmutableFile &) = delete;
-
-private:
-    bool setImmutable(bool on) const
-    {
-        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-
-    QString m_path;
-    bool m_immutable = false;
-};
 
 class Bookmarks : public TerminalFixture
 {
