@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
@@ -237,59 +236,83 @@ PrintOutcome PrintReportLines(QPrinter &printer, const QStringList &lines, const
     return out;
 }
 
-std::optional<PrintOutcome> PrintReportLinesResponsive(
-    std::shared_ptr<QPrinter> printer, const QStringList &lines, const QString &fontName, double fontSize,
-    const std::function<void(const PrintOutcome &)> &before, const std::function<void()> &noAnswer)
-{
-    // The print thread reaches this thread only through relay, and only while it exists: the
-    // functions it posts use this frame, which outlives relay.
-    struct Link
-    {
-        std::mutex mutex;
-        QObject *relay = nullptr;
-    };
-    auto link = std::make_shared<Link>();
-    auto relay = std::make_unique<QObject>();
-    link->relay = relay.get();
-    auto post = [link](std::function<void()> call) {
-        const std::lock_guard<std::mutex> lock(link->mutex);
-        if (link->relay)
-            QMetaObject::invokeMethod(link->relay, std::move(call), Qt::QueuedConnection);
-    };
+namespace {
 
-    QEventLoop loop;
-    std::optional<PrintOutcome> result;
-    QTimer answerWait;
-    answerWait.setSingleShot(true);
-    answerWait.setInterval(kPrintServiceAnswerMs);
-    QObject::connect(&answerWait, &QTimer::timeout, [&] {
+// The report print under way, as the GUI thread sees it.
+struct ReportPrintJob
+{
+    // The print thread reaches the GUI thread only through relay, and only while it exists.
+    std::mutex mutex;
+    QObject *relay = nullptr;
+    QTimer *answerWait = nullptr;
+};
+
+std::shared_ptr<ReportPrintJob> &runningPrint()
+{
+    static std::shared_ptr<ReportPrintJob> job;
+    return job;
+}
+
+} // namespace
+
+bool ReportPrintRunning()
+{
+    return runningPrint() != nullptr;
+}
+
+QString ReportPrintBusyText()
+{
+    return QObject::tr("A report is still being handed to the printer. Try again once it has been printed.");
+}
+
+bool StartReportPrint(std::shared_ptr<QPrinter> printer, const QStringList &lines, const QString &fontName,
+                      double fontSize, std::function<void(const PrintOutcome &)> before,
+                      std::function<void()> noAnswer, std::function<void(const PrintOutcome &)> done)
+{
+    if (ReportPrintRunning() || !QCoreApplication::instance())
+        return false;
+    auto job = std::make_shared<ReportPrintJob>();
+    // The relay goes with the application: a print that outlasts it reports to no one.
+    auto *relay = new QObject(QCoreApplication::instance());
+    job->relay = relay;
+    QObject::connect(relay, &QObject::destroyed, [job] {
+        const std::lock_guard<std::mutex> lock(job->mutex);
+        job->relay = nullptr;
+    });
+    job->answerWait = new QTimer(relay);
+    job->answerWait->setSingleShot(true);
+    job->answerWait->setInterval(kPrintServiceAnswerMs);
+    QObject::connect(job->answerWait, &QTimer::timeout, relay, [noAnswer = std::move(noAnswer)] {
         if (noAnswer)
             noAnswer();
     });
+    runningPrint() = job;
 
-    std::thread([=, &before, &answerWait, &result, &loop] {
-        PrintOutcome outcome = PrintReportLines(
+    auto post = [job](std::function<void()> call) {
+        const std::lock_guard<std::mutex> lock(job->mutex);
+        if (job->relay)
+            QMetaObject::invokeMethod(job->relay, std::move(call), Qt::QueuedConnection);
+    };
+    std::thread([=, before = std::move(before), done = std::move(done)] {
+        const PrintOutcome outcome = PrintReportLines(
             *printer, lines, fontName, fontSize,
             [&](const PrintOutcome &resolved) {
-                post([&before, resolved] {
+                post([before, resolved] {
                     if (before)
                         before(resolved);
                 });
             },
-            [&] { post([&answerWait] { answerWait.start(); }); });
-        post([&result, &loop, outcome] {
-            result = outcome;
-            loop.quit();
+            [&] { post([job] { job->answerWait->start(); }); });
+        post([job, done, outcome] {
+            // The print has ended: the printer is free again before the caller hears of it.
+            job->answerWait->stop();
+            if (runningPrint() == job)
+                runningPrint().reset();
+            QObject *relay = job->relay;
+            if (done)
+                done(outcome);
+            relay->deleteLater();
         });
     }).detach();
-
-    // Ended by the print's outcome, or by the program's end (which ends every event loop).
-    if (!result)
-        loop.exec();
-    {
-        const std::lock_guard<std::mutex> lock(link->mutex);
-        link->relay = nullptr;
-        relay.reset();
-    }
-    return result;
+    return true;
 }

@@ -62,15 +62,20 @@ PrintOutcome PrintReportLines(QPrinter &printer, const QStringList &lines, const
 // it does not answer (as long as the fax path waits for its server's reply).
 constexpr int kPrintServiceAnswerMs = 30000;
 
-// PrintReportLines on a thread of its own while the calling (GUI) thread's event loop goes on: a
-// print service that does not answer (libcups waits minutes for it) freezes nothing. The caller
-// keeps everything else off printer meanwhile. before runs on the calling thread; noAnswer runs
-// there once the service has not taken the finished document within kPrintServiceAnswerMs (the
-// print goes on). Returns the outcome when the print has ended; nullopt when the program's end
-// ended the wait first: the print then finishes on its own, the printer kept alive by the handle.
-std::optional<PrintOutcome> PrintReportLinesResponsive(
-    std::shared_ptr<QPrinter> printer, const QStringList &lines, const QString &fontName, double fontSize,
-    const std::function<void(const PrintOutcome &)> &before, const std::function<void()> &noAnswer);
+// A report print on a thread of its own while the GUI thread's event loop goes on: a print service
+// that does not answer (libcups waits minutes for it) freezes nothing, and the caller returns at
+// once. One report print at a time: while one runs, nothing else may use its printer (the shared
+// printer included), and StartReportPrint refuses another (false, nothing done). The functions
+// run on the GUI thread: before once the font is resolved; noAnswer once the service has not taken
+// the finished document within kPrintServiceAnswerMs (the print goes on); done with the outcome
+// once the print has ended, after which ReportPrintRunning() is false. Once the program's end has
+// begun none of them runs: the print finishes on its own, the printer kept alive by its handle.
+bool StartReportPrint(std::shared_ptr<QPrinter> printer, const QStringList &lines, const QString &fontName,
+                      double fontSize, std::function<void(const PrintOutcome &)> before,
+                      std::function<void()> noAnswer, std::function<void(const PrintOutcome &)> done);
+bool ReportPrintRunning();
+// What the user is told when a print or Printer Setup meets a report print under way.
+QString ReportPrintBusyText();
 
 // The font size as the status window writes it: the single-precision value as its shortest
 // decimal text, no trailing zeros ("10", "10.5").

@@ -7,6 +7,7 @@
 #include "ReportPrinting.h"
 #include "frmExpParm.h"
 #include "frmReport.h"
+#include "UiServices.h"
 
 #include <QApplication>
 
@@ -43,6 +44,11 @@ void ReportWindows::SetBusyCursor(bool busy)
 
 void ShowPrinterSetup()
 {
+    // The report print under way still uses the printer that the dialog would change.
+    if (ReportPrintRunning()) {
+        services::MsgBox(ReportPrintBusyText());
+        return;
+    }
     QWidget *parent = MainFrame::exists() ? &MainFrame::instance() : nullptr;
     printerDialogs().exec(SharedPrinter(), PrinterDialogs::Form::Setup, parent);
 }

@@ -3,7 +3,6 @@
 
 #include "Utilities.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -96,24 +95,4 @@ void frmPrintStatus::SetPrinterText(const QString &text)
     if (wanted != size())
         resize(wanted);
     repaint();
-}
-
-void frmPrintStatus::SetPrinting(bool printing)
-{
-    m_printing = printing;
-    cmdOK->setEnabled(!printing);
-}
-
-void frmPrintStatus::closeEvent(QCloseEvent *event)
-{
-    if (m_printing)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
-}
-
-void frmPrintStatus::reject()
-{
-    if (!m_printing)
-        QDialog::reject();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The small status window of a report print: which printer and which font the report goes to.
-// Modeless; it lives for one print, and its OK button closes it early.
+// Modeless; it lives for one print, and its OK button (Escape, the close box) closes it early
+// while the print goes on.
 
 #include <QDialog>
 
@@ -18,19 +19,10 @@ public:
     // system showing it.
     void ShowNow();
     void SetPrinterText(const QString &text);
-    // While the print runs the window stays: OK, Escape and the close box wait for its end.
-    void SetPrinting(bool printing);
 
     QLabel *Label1 = nullptr;
     QLabel *lblPrinter = nullptr;
     QPushButton *cmdOK = nullptr;
 
     static constexpr int kExposeWaitMs = 2000;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
-
-private:
-    bool m_printing = false;
 };

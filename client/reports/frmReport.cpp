@@ -184,41 +184,46 @@ void frmReport::closeEvent(QCloseEvent *event)
 
 void frmReport::PrintReport()
 {
+    // One report print at a time: the one under way still uses the printer.
+    if (ReportPrintRunning()) {
+        services::MsgBox(ReportPrintBusyText());
+        return;
+    }
     const std::shared_ptr<QPrinter> printer = SharedPrinterHandle();
-    if (!printerDialogs().exec(*printer, PrinterDialogs::Form::Print, this))
+    if (!printerDialogs().exec(*printer, PrinterDialogs::Form::Print, this) || ReportPrintRunning())
         return;
 
-    // The status window holds the user's input until the print has ended (nothing else may use
-    // the printer meanwhile); the program itself goes on answering the host and redrawing.
-    const QPointer<frmReport> self(this);
-    const QPointer<frmPrintStatus> status = new frmPrintStatus(this);
-    status->setWindowModality(Qt::ApplicationModal);
-    status->SetPrinting(true);
+    // The status window says where the report goes; the print runs on while the user works on or
+    // closes it (and the viewer), and a failure is reported when the print has ended.
+    QWidget *owner = MainFrame::exists() ? static_cast<QWidget *>(&MainFrame::instance()) : this;
+    const QPointer<frmPrintStatus> status = new frmPrintStatus(owner);
+    status->setAttribute(Qt::WA_DeleteOnClose, true);
     status->ShowNow();
     status->SetPrinterText(PrinterDeviceName(*printer));
-    QCoreApplication::processEvents();
 
-    QString shown;
-    const std::optional<PrintOutcome> outcome = PrintReportLinesResponsive(
+    auto shown = std::make_shared<QString>();
+    StartReportPrint(
         printer, m_lines->Lines(), gPrintFontName, gPrintFontSize,
-        [&](const PrintOutcome &o) {
-            shown = o.device + QLatin1Char('\n') + tr("Font Name: ") + o.fontName + QLatin1Char('\n') +
-                    tr("Font Size: ") + PrintFontSizeText(o.fontSize);
+        [status, shown](const PrintOutcome &o) {
+            *shown = o.device + QLatin1Char('\n') + tr("Font Name: ") + o.fontName + QLatin1Char('\n') +
+                     tr("Font Size: ") + PrintFontSizeText(o.fontSize);
             if (status)
-                status->SetPrinterText(shown);
+                status->SetPrinterText(*shown);
         },
-        [&] {
+        [status, shown] {
             if (status)
-                status->SetPrinterText(
-                    shown + QStringLiteral("\n\n") +
-                    tr("The print service does not answer: the report has not been printed yet."));
+                status->SetPrinterText(*shown + QStringLiteral("\n\n") +
+                                       tr("The print service does not answer: the report has not been printed "
+                                          "yet. You can close this window and go on working; you will be told "
+                                          "if the report cannot be printed."));
+        },
+        [status](const PrintOutcome &outcome) {
+            if (status)
+                status->close();
+            if (!outcome.ok) {
+                qCWarning(lcReport) << "print failed:" << outcome.error;
+                services::MsgBox(tr("The report was not printed.\n%1").arg(outcome.error), services::MsgButtons::Ok,
+                                 services::MsgIcon::Warning);
+            }
         });
-    delete status.data();
-    if (!outcome || !self)
-        return;
-    if (!outcome->ok) {
-        qCWarning(lcReport) << "print failed:" << outcome->error;
-        services::MsgBox(tr("The report was not printed.\n%1").arg(outcome->error), services::MsgButtons::Ok,
-                         services::MsgIcon::Warning);
-    }
 }

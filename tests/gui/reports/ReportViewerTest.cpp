@@ -141,6 +141,10 @@ TEST_F(ReportFixture, PrintsEveryLineInTheConfiguredFontPageAfterPage)
     reports.SetBusyCursor(false);
 
     frmReport::instance().mnuFilePrint->trigger();
+
+    // The print goes on after the dialog, on a thread of its own.
+
+    ASSERT_TRUE(testsupport::waitUntil([] { return !ReportPrintRunning(); }, 60000));
     ASSERT_EQ(pdf.files.size(), 1);
     EXPECT_EQ(dialogs.shown, std::vector<PrinterDialogs::Form>{PrinterDialogs::Form::Print});
     const QString text = testsupport::PdfText(pdf.files[0]);
@@ -176,6 +180,10 @@ TEST_F(ReportFixture, LinesWiderThanThePagePrintEveryCharacter)
     reports.SetBusyCursor(false);
 
     frmReport::instance().mnuFilePrint->trigger();
+
+    // The print goes on after the dialog, on a thread of its own.
+
+    ASSERT_TRUE(testsupport::waitUntil([] { return !ReportPrintRunning(); }, 60000));
     ASSERT_EQ(pdf.files.size(), 1);
     QString text = testsupport::PdfText(pdf.files[0]);
     text.remove(QRegularExpression(QStringLiteral("\\s")));
@@ -191,11 +199,17 @@ TEST_F(ReportFixture, CancelledEmptyAndFailedPrints)
 
     dialogs.answers = {false};
     viewer.mnuFilePrint->trigger();
+    // The print goes on after the dialog, on a thread of its own.
+    ASSERT_TRUE(testsupport::waitUntil([] { return !ReportPrintRunning(); }, 60000));
     for (const QString &f : pdf.files)
         EXPECT_FALSE(QFile::exists(f)) << "a cancelled dialog prints nothing";
     EXPECT_TRUE(ui.boxes.empty());
 
     viewer.mnuFilePrint->trigger();
+
+    // The print goes on after the dialog, on a thread of its own.
+
+    ASSERT_TRUE(testsupport::waitUntil([] { return !ReportPrintRunning(); }, 60000));
     ASSERT_EQ(pdf.files.size(), 1);
     EXPECT_TRUE(QFile::exists(pdf.files[0])) << "an empty report still ends an empty document";
 
@@ -203,6 +217,8 @@ TEST_F(ReportFixture, CancelledEmptyAndFailedPrints)
     ReleaseSharedPrinter();
     pdf.failNext = true;
     viewer.mnuFilePrint->trigger();
+    // The print goes on after the dialog, on a thread of its own.
+    ASSERT_TRUE(testsupport::waitUntil([] { return !ReportPrintRunning(); }, 60000));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("The report was not printed."))) << ui.boxes[0].text.toStdString();
     EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("No printer"))) << ui.boxes[0].text.toStdString();
@@ -219,6 +235,8 @@ TEST_F(ReportFixture, PrinterSetupOpensTheSetupFormOnTheSharedPrinter)
     documentWindows().ReportWindows->ShowReportViewer();
     documentWindows().ReportWindows->AddReportLine(QStringLiteral("to the chosen printer"));
     frmReport::instance().mnuFilePrint->trigger();
+    // The print goes on after the dialog, on a thread of its own.
+    ASSERT_TRUE(testsupport::waitUntil([] { return !ReportPrintRunning(); }, 60000));
     EXPECT_TRUE(testsupport::PdfText(work.filePath(QStringLiteral("chosen.pdf"))).contains(QStringLiteral("to the chosen printer")));
 }
 

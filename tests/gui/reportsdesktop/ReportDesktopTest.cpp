@@ -167,6 +167,8 @@ TEST_F(ReportDesktop, PrintStatusIsDrawnWhileTheReportPrintsAndARefusedPrintIsRe
         desktop::WhenModal<QPrintDialog>([&](QPrintDialog *) { desktop::Keys(QStringLiteral("Return")); });
         desktop::Keys(QStringLiteral("alt+f p"));
         desktop::WaitFor([] { return QApplication::activeModalWidget() == nullptr; });
+        // The print goes on after the dialog, on a thread of its own.
+        desktop::WaitFor([] { return !ReportPrintRunning(); }, 60000);
     };
     PrintStatusWatch watch;
     print();
@@ -238,6 +240,7 @@ TEST_F(ReportDesktop, ViewerPrintsAndClosesFromTheMenuBar)
     });
     desktop::Keys(QStringLiteral("alt+f p"));
     desktop::Settle(300);
+    ASSERT_TRUE(desktop::WaitFor([] { return !ReportPrintRunning(); }, 60000));
     EXPECT_TRUE(dialogSeen);
     ASSERT_EQ(pdf.files.size(), 1);
     // Text extraction keeps the words of a line, not the width of the gaps between them.

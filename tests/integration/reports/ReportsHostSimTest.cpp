@@ -1,6 +1,7 @@
 // Captured reports as the user meets them: the client started on a session file against the host
 // simulator over a real Telnet connection, the report windows installed as the program installs
 // them, and a real print service (cupsd with a cups-pdf queue) as the system's printer.
+#include "DocumentWindows.h"
 #include "HostSim.h"
 #include "MenuGlobals.h"
 #include "ProgramDirectory.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -418,4 +420,103 @@ TEST_F(ReportsAgainstHostSim, PrintServiceThatStopsAnsweringFreezesNothingAndThe
     EXPECT_TRUE(waitUntil([&] { return cups().jobDocuments().size() == jobsBefore + 1; }, kStepMs))
         << cups().errorLog().toStdString();
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// A print that the print service does not take keeps nobody from working: the status window is no
+// modal one, its OK closes it while the print goes on, and a second print or Printer Setup is held
+// off, with a word, until the first has ended; after that the printer is free again.
+TEST_F(ReportsAgainstHostSim, APrintTheServiceHoldsUpLeavesTheProgramUsableAndHoldsOffTheNext)
+{
+    REQUIRE_REAL_DESKTOP();
+    REQUIRE_CUPS();
+    const qsizetype jobsBefore = cups().jobDocuments().size();
+    const pid_t daemon = pid_t(cups().daemonPid());
+    ASSERT_GT(daemon, 0);
+    start("start login\n"
+          "message ~CAPTURE-ON~ \"\" \"\" \"\"\n"
+          "pause 200ms\n"
+          "send \"HELD UP LINE\\r\\n\"\n"
+          "pause 200ms\n"
+          "message ~CAPTURE-OFF~\n",
+          "AllowPrint=1\r\n[EXPORT]\r\nType=1\r\n");
+    ASSERT_TRUE(scenarioPassed());
+    ASSERT_TRUE(waitUntil(
+        [] { return frmReport::isLoaded() && frmReport::instance().Lines().Lines().size() == 1; }, kStepMs));
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+    desktop::Settle(200);
+
+    // The service stops once the printer is chosen (Qt's own dialog asks the service itself); it
+    // is let go again at the end, by a guard at the latest.
+    std::mutex guardMutex;
+    std::condition_variable guardWake;
+    bool guardDone = false;
+    std::thread guard([&] {
+        std::unique_lock<std::mutex> lock(guardMutex);
+        guardWake.wait_for(lock, std::chrono::seconds(120), [&] { return guardDone; });
+        ::kill(daemon, SIGCONT);
+    });
+    auto releaseGuard = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(guardMutex);
+            guardDone = true;
+        }
+        guardWake.notify_all();
+        if (guard.joinable())
+            guard.join();
+    };
+    const auto atEnd = qScopeGuard(releaseGuard);
+    struct CountingDialog : PrinterDialogs
+    {
+        int shown = 0;
+        std::function<void()> first;
+        bool exec(QPrinter &, Form, QWidget *) override
+        {
+            if (++shown == 1)
+                first();
+            return true;
+        }
+    } dialog;
+    dialog.first = [&] { ::kill(daemon, SIGSTOP); };
+    setPrinterDialogs(&dialog);
+    const auto realDialog = qScopeGuard([] { setPrinterDialogs(nullptr); });
+    auto statusWindow = []() -> frmPrintStatus * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *s = qobject_cast<frmPrintStatus *>(w); s && s->isVisible())
+                return s;
+        return nullptr;
+    };
+
+    desktop::Keys(QStringLiteral("alt+f p"));
+    ASSERT_TRUE(desktop::WaitFor([&] { return statusWindow() != nullptr; }, kStepMs));
+    frmPrintStatus *status = statusWindow();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the status window holds the user's input";
+    ASSERT_TRUE(desktop::WaitExposed(status->cmdOK));
+    desktop::Click(status->cmdOK);
+    ASSERT_TRUE(desktop::WaitFor([&] { return statusWindow() == nullptr; }, kStepMs))
+        << "the status window stays while the print is held up";
+    ASSERT_TRUE(ReportPrintRunning());
+
+    // The user goes on: a second print is held off before its dialog, and so is Printer Setup.
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+    desktop::Keys(QStringLiteral("alt+f p"));
+    ASSERT_TRUE(desktop::WaitFor([&] { return ui.boxes.size() == 1; }, kStepMs));
+    EXPECT_EQ(ui.boxes.at(0).text, ReportPrintBusyText());
+    EXPECT_EQ(dialog.shown, 1);
+    documentWindows().ShowPrinterSetup();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes.at(1).text, ReportPrintBusyText());
+    EXPECT_EQ(dialog.shown, 1);
+
+    // The service answers again: the held-up report is printed, nothing is reported as failed, and
+    // the next print may start.
+    ::kill(daemon, SIGCONT);
+    ASSERT_TRUE(waitUntil([] { return !ReportPrintRunning(); }, 150000));
+    EXPECT_TRUE(waitUntil([&] { return cups().jobDocuments().size() == jobsBefore + 1; }, kStepMs))
+        << cups().errorLog().toStdString();
+    EXPECT_EQ(ui.boxes.size(), 2u) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(desktop::ShowActive(&mdiMain::instance()));
+    desktop::Keys(QStringLiteral("alt+f p"));
+    ASSERT_TRUE(desktop::WaitFor([&] { return dialog.shown == 2; }, kStepMs));
+    EXPECT_TRUE(waitUntil([&] { return !ReportPrintRunning() && cups().jobDocuments().size() == jobsBefore + 2; },
+                          60000));
 }
