@@ -236,7 +236,26 @@ void frmEntry::connectCommands()
     command(cmdCancel, &EntryRecordCommands::Cancel);
     command(cmdDelete, &EntryRecordCommands::Delete);
     command(cmdExit, &EntryRecordCommands::Exit);
-    command(cmdHelp, &EntryRecordCommands::Help);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmEntry::runHelp);
+}
+
+void frmEntry::runHelp()
+{
+    m_commands->Guarded([this] {
+        // Help is a command on the field the user is in: the button (or the pop-up) holds the
+        // keys only while it is pressed. They go back to the field before the help text opens, so
+        // that the help text, closing, hands them back there (the button is off while it is open).
+        // Back in the field it was in, the user has not entered it anew.
+        const QString kind = gCurrentField == 0 ? QString() : FieldKind(gCurrentField);
+        QWidget *field = kind == kCombo ? static_cast<QWidget *>(cboEntry.value(gCurrentField))
+                                        : txtEntry.value(gCurrentField);
+        if (field && field->isVisible() && field->isEnabled()) {
+            if (field == m_lastEntered)
+                m_enteredControl = field;
+            field->setFocus(Qt::OtherFocusReason);
+        }
+        m_commands->Help();
+    });
 }
 
 void frmEntry::updateHelp()
@@ -494,6 +513,16 @@ bool frmEntry::Unload()
     return true;
 }
 
+void frmEntry::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // The window itself takes no keys. It gets the focus when the window it lies in is activated
+    // again after another window closed (a help text, a viewer), by which time the toolkit has
+    // forgotten the control that had it: the keys go back to that control.
+    if (m_lastFocus && m_lastFocus->isVisible() && m_lastFocus->isEnabled())
+        m_lastFocus->setFocus(Qt::OtherFocusReason);
+}
+
 void frmEntry::closeEvent(QCloseEvent *event)
 {
     // While a record is open (File > Exit disabled) or one of its commands runs, the window stays.
@@ -542,10 +571,14 @@ bool frmEntry::eventFilter(QObject *watched, QEvent *event)
 {
     if (heldOff(watched, event))
         return true;
-    // The focus on another control of the window: the next arrival in a field is a new one.
-    if (event->type() == QEvent::FocusIn && watched != m_enteredControl) {
-        if (auto *w = qobject_cast<QWidget *>(watched); w && isAncestorOf(w))
-            m_enteredControl = nullptr;
+    // The focus on another control of the window: the next arrival in a field is a new one. The
+    // window itself holds the focus only in passing (focusInEvent).
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *w = qobject_cast<QWidget *>(watched); w && w != this && isAncestorOf(w)) {
+            m_lastFocus = w;
+            if (w != m_enteredControl)
+                m_enteredControl = nullptr;
+        }
     }
     if (auto *box = qobject_cast<QLineEdit *>(watched)) {
         for (auto it = txtEntry.cbegin(); it != txtEntry.cend(); ++it) {
@@ -615,6 +648,7 @@ void frmEntry::enterWhenArrived(QWidget *control, int field, const QString &kind
     if (control == m_enteredControl)
         return;
     m_enteredControl = control;
+    m_lastEntered = control;
     m_cycle->GotFocus(field, kind);
 }
 
@@ -637,7 +671,7 @@ void frmEntry::showOptions(int field, QLineEdit *box, const QPoint &at)
     mnuOptions->setEnabled(false);
     if (chosen == mnuOptHelp) {
         cmdHelp->setFocus(Qt::OtherFocusReason);
-        m_commands->Guarded([this] { m_commands->Help(); });
+        runHelp();
     } else if (chosen == mnuOptLocate) {
         m_commands->Guarded([this] { m_cycle->SYLocatr(); });
         if (self)

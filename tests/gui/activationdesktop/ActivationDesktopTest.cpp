@@ -203,6 +203,15 @@ protected:
         desktop::DoubleClick(list->viewport(), list->visualItemRect(list->item(row)).center());
     }
 
+    // The control that has the keyboard, for failure messages.
+    static std::string focusName()
+    {
+        QWidget *focus = QApplication::focusWidget();
+        return focus ? (focus->metaObject()->className() + QStringLiteral(" ") + focus->objectName())
+                           .toStdString()
+                     : std::string("nothing");
+    }
+
     frmHelpText *waitForHelp()
     {
         desktop::WaitFor([] { return frmHelpText::loaded() && frmHelpText::loaded()->isVisible(); }, kStepMs);
@@ -543,4 +552,99 @@ TEST_F(ActivationOnDesktop, ForceCaptureOffFromTheMenuLeavesTheMenuInFront)
     EXPECT_TRUE(inFront(&menu, menuMenus())) << "after Force Capture OFF: " << why.toStdString();
     desktop::Screenshot(QStringLiteral("activation-menu-after-capture-off"));
     EXPECT_TRUE(frmTelnet::instance().isEnabled());
+}
+
+// A help text opened by the keyboard (Alt+H in an entry screen, Help > Current Selection in the
+// option menu) and closed by the keyboard (Tab to Save or Exit, Space) gives the keys back to the
+// control the user was in: the next keys land there, and reach the host when it asks for them.
+TEST_F(ActivationOnDesktop, AHelpTextClosedByKeysGivesTheKeysBackToTheControlTheUserWasIn)
+{
+    frmSubMenu &menu = frmSubMenu::instance();
+    QListWidget *options = menu.lstOptions[0];
+    ASSERT_TRUE(desktop::WaitFor([&] { return options->hasFocus(); }, kStepMs));
+    const auto closeHelpBy = [&](const QString &keys) {
+        QPointer<frmHelpText> help = waitForHelp();
+        if (!help) {
+            ADD_FAILURE() << "no help text";
+            return;
+        }
+        EXPECT_TRUE(inFront(help, help->MenuBarActions())) << why.toStdString();
+        desktop::Keys(keys);
+        EXPECT_TRUE(desktop::WaitFor([&] { return help.isNull(); }, kStepMs)) << keys.toStdString();
+    };
+
+    // The option menu: Help > Current Selection by its keys; Exit by Tab Tab Space.
+    desktop::Keys(QStringLiteral("alt+h"));
+    ASSERT_TRUE(desktop::WaitFor([&] { return menu.mnuHelp->isVisible(); }));
+    desktop::Keys(QStringLiteral("c"));
+    closeHelpBy(QStringLiteral("Tab Tab space"));
+    EXPECT_TRUE(inFront(&menu, menuMenus())) << why.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), options) << "the keyboard is in " << focusName();
+    desktop::Keys(QStringLiteral("Down"));
+    EXPECT_TRUE(desktop::WaitFor([&] { return options->currentRow() == 1; })) << "the list takes the keys";
+
+    // Customer maintenance, no record open: Alt+H for the customer number's help; Save by Tab Space.
+    runOption(0, 0);
+    QPointer<frmEntry> entry = waitForEntryWindow();
+    ASSERT_TRUE(entry);
+    QLineEdit *key = entry->txtEntry[gFirstKeyField];
+    qsizetype from = mark();
+    desktop::Keys(QStringLiteral("alt+h"));
+    closeHelpBy(QStringLiteral("Tab space"));
+    EXPECT_EQ(requestsSince(from).value(0), "READHELP|CUSTNO|AR.CUST") << requestsText(from);
+    EXPECT_TRUE(inFront(entry, entry->MenuBarActions())) << why.toStdString();
+    desktop::Screenshot(QStringLiteral("activation-entry-after-keyed-help"));
+    EXPECT_EQ(QApplication::focusWidget(), key) << "the keyboard is in " << focusName();
+    desktop::Type(QStringLiteral("C1000"));
+    EXPECT_TRUE(desktop::WaitFor([&] { return key->text() == QLatin1String("C1000"); }))
+        << "the key box holds \"" << key->text().toStdString() << '"';
+    from = mark();
+    desktop::Keys(QStringLiteral("Return"));
+    ASSERT_TRUE(desktop::WaitFor([&] { return entry->cmdSave->isEnabled(); }, kStepMs)) << requestsText(from);
+    EXPECT_TRUE(requestsSince(from).contains(QStringLiteral("LOCK|AR.CUST|CUSTOMERS|C1000|L")))
+        << requestsText(from);
+
+    // A record open, the cursor in the city: Alt+H, then Exit by Tab Tab Space; what is typed next
+    // goes on in the city.
+    QLineEdit *city = entry->txtEntry[5];
+    desktop::Click(city);
+    ASSERT_TRUE(desktop::WaitFor([&] { return QApplication::focusWidget() == city; }));
+    desktop::Keys(QStringLiteral("End"));
+    desktop::Keys(QStringLiteral("alt+h"));
+    closeHelpBy(QStringLiteral("Tab Tab space"));
+    EXPECT_TRUE(inFront(entry, entry->MenuBarActions())) << why.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), city) << "the keyboard is in " << focusName();
+    const QString before = city->text();
+    desktop::Type(QStringLiteral("x"));
+    EXPECT_TRUE(desktop::WaitFor([&] { return city->text() == before + QLatin1String("x"); }))
+        << city->text().toStdString();
+    EXPECT_TRUE(entry->cmdSave->isEnabled()) << "the record is still open";
+
+    // The field's Options pop-up from the keyboard, Help by its key: the city again.
+    auto *timer = new QTimer;
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [timer, e = entry] {
+        if (!e || !e->mnuOptions->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        desktop::Settle(200);
+        desktop::Keys(QStringLiteral("h"));
+    });
+    timer->start();
+    desktop::Keys(QStringLiteral("shift+F10"));
+    closeHelpBy(QStringLiteral("Tab Tab space"));
+    EXPECT_TRUE(inFront(entry, entry->MenuBarActions())) << why.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), city) << "the keyboard is in " << focusName();
+    desktop::Type(QStringLiteral("y"));
+    EXPECT_TRUE(desktop::WaitFor([&] { return city->text() == before + QLatin1String("xy"); }))
+        << city->text().toStdString();
+
+    // The Help button clicked: the button has the keys only while it is pressed.
+    desktop::Click(entry->cmdHelp);
+    closeHelpBy(QStringLiteral("Tab Tab space"));
+    EXPECT_EQ(QApplication::focusWidget(), city) << "the keyboard is in " << focusName();
+    desktop::Type(QStringLiteral("z"));
+    EXPECT_TRUE(desktop::WaitFor([&] { return city->text() == before + QLatin1String("xyz"); }))
+        << city->text().toStdString();
 }
