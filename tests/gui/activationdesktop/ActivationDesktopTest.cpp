@@ -118,7 +118,7 @@ protected:
         ASSERT_TRUE(testsupport::writeFile(
             m_data.filePath(QStringLiteral("DEMO.PICTURE.prog")),
             QStringLiteral("message ~SHOWIMAGE~ \"%1\" \"\" \"\" \"\" \"\"\n").arg(good).toLatin1()));
-        startSession({QStringLiteral("--data"), m_data.path()});
+        startSession(QStringList{QStringLiteral("--data"), m_data.path()} + hostOptions());
         if (HasFatalFailure())
             return;
         mdiMain &main = mdiMain::instance();
@@ -143,6 +143,9 @@ protected:
         DemoSession::TearDown();
         services::setUi(nullptr);
     }
+
+    // Further options of the host simulator.
+    virtual QStringList hostOptions() const { return {}; }
 
     // `window` (a document window's own widget) is in front: the screen shows it, the keyboard is
     // in it, and the menu bar carries its menus (`menus`, when it has its own). Says why not in
@@ -647,4 +650,84 @@ TEST_F(ActivationOnDesktop, AHelpTextClosedByKeysGivesTheKeysBackToTheControlThe
     desktop::Type(QStringLiteral("z"));
     EXPECT_TRUE(desktop::WaitFor([&] { return city->text() == before + QLatin1String("xyz"); }))
         << city->text().toStdString();
+}
+
+// The host takes its time over every help request (and answers the others at once): Help pressed
+// again before the help text has come sends nothing and says so, and the host, which waits for
+// the one help window's answer, gets exactly one request and one answer.
+class ActivationWithSlowHelp : public ActivationOnDesktop
+{
+protected:
+    QStringList hostOptions() const override
+    {
+        return {QStringLiteral("--answer-delay"), QString::number(kLateMs), QStringLiteral("--late-on"),
+                QStringLiteral("READHELP")};
+    }
+    // Answers the message box that the second Help brings up, keeping what it said.
+    void answerTheBox()
+    {
+        desktop::WhenModal<QMessageBox>([this](QMessageBox *box) {
+            told << box->text();
+            desktop::Screenshot(QStringLiteral("activation-help-on-its-way"));
+            desktop::Keys(QStringLiteral("Return"));
+        });
+    }
+    // Waits for the help text, closes it by Exit and checks what reached the host since from,
+    // byte for byte: the one request, then the help window's bare carriage return.
+    void expectOneHelp(qsizetype from, const QString &request)
+    {
+        ASSERT_TRUE(
+            desktop::WaitFor([&] { return told.size() == 1 && !QApplication::activeModalWidget(); }, kStepMs))
+            << "no word that the help text is on its way; the host received "
+            << clientDataSince(from).toStdString();
+        EXPECT_TRUE(told.value(0).contains(QLatin1String("on its way"))) << told.value(0).toStdString();
+        EXPECT_FALSE(frmHelpText::loaded()) << "the host answered before the second press: no test";
+        QPointer<frmHelpText> help;
+        ASSERT_TRUE(desktop::WaitFor([&] { return (help = frmHelpText::loaded()) && help->isVisible(); },
+                                     kLateMs + kStepMs));
+        EXPECT_TRUE(inFront(help, help->MenuBarActions())) << why.toStdString();
+        EXPECT_EQ(clientDataSince(from), request);
+        desktop::Click(help->cmdExit);
+        ASSERT_TRUE(desktop::WaitFor([&] { return help.isNull(); }, kStepMs));
+        EXPECT_TRUE(desktop::WaitFor([&] { return clientDataSince(from) == request + QLatin1String("<13>"); },
+                                     kStepMs))
+            << clientDataSince(from).toStdString();
+        desktop::Settle(300);
+        EXPECT_EQ(clientDataSince(from), request + QLatin1String("<13>"));
+        told.clear();
+    }
+    static constexpr int kLateMs = 15000;
+    QStringList told;
+};
+
+TEST_F(ActivationWithSlowHelp, HelpPressedAgainWhileTheHelpTextIsOnItsWaySendsNothing)
+{
+    // The option menu's Help button, double-clicked on Customer maintenance.
+    frmSubMenu &menu = frmSubMenu::instance();
+    QListWidget *options = menu.lstOptions[0];
+    desktop::Click(options->viewport(), options->visualItemRect(options->item(0)).center());
+    ASSERT_TRUE(desktop::WaitFor([&] { return options->currentRow() == 0; }));
+    qsizetype from = mark();
+    answerTheBox();
+    desktop::DoubleClick(menu.cmdHelp);
+    ASSERT_NO_FATAL_FAILURE(
+        expectOneHelp(from, QStringLiteral("<127>READHELP<250>AR.CUST<250>MAIN<127><13>")));
+    EXPECT_TRUE(inFront(&menu, menuMenus())) << why.toStdString();
+
+    // Alt+H in the customer number, and again once the host is working on it.
+    runOption(0, 0);
+    QPointer<frmEntry> entry = waitForEntryWindow();
+    ASSERT_TRUE(entry);
+    from = mark();
+    desktop::Keys(QStringLiteral("alt+h"));
+    ASSERT_TRUE(desktop::WaitFor(
+        [&] { return sim->transcript().mid(from).contains(QLatin1String("answering in")); }, kStepMs))
+        << sim->transcript().mid(from).toStdString();
+    answerTheBox();
+    desktop::Keys(QStringLiteral("alt+h"));
+    ASSERT_NO_FATAL_FAILURE(
+        expectOneHelp(from, QStringLiteral("<127>READHELP<250>CUSTNO<250>AR.CUST<127><13>")));
+    EXPECT_TRUE(inFront(entry, entry->MenuBarActions())) << why.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), entry->txtEntry[gFirstKeyField])
+        << "the keyboard is in " << focusName();
 }
