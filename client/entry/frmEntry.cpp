@@ -236,26 +236,7 @@ void frmEntry::connectCommands()
     command(cmdCancel, &EntryRecordCommands::Cancel);
     command(cmdDelete, &EntryRecordCommands::Delete);
     command(cmdExit, &EntryRecordCommands::Exit);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmEntry::runHelp);
-}
-
-void frmEntry::runHelp()
-{
-    m_commands->Guarded([this] {
-        // Help is a command on the field the user is in: the button (or the pop-up) holds the
-        // keys only while it is pressed. They go back to the field before the help text opens, so
-        // that the help text, closing, hands them back there (the button is off while it is open).
-        // Back in the field it was in, the user has not entered it anew.
-        const QString kind = gCurrentField == 0 ? QString() : FieldKind(gCurrentField);
-        QWidget *field = kind == kCombo ? static_cast<QWidget *>(cboEntry.value(gCurrentField))
-                                        : txtEntry.value(gCurrentField);
-        if (field && field->isVisible() && field->isEnabled()) {
-            if (field == m_lastEntered)
-                m_enteredControl = field;
-            field->setFocus(Qt::OtherFocusReason);
-        }
-        m_commands->Help();
-    });
+    command(cmdHelp, &EntryRecordCommands::Help);
 }
 
 void frmEntry::updateHelp()
@@ -648,7 +629,6 @@ void frmEntry::enterWhenArrived(QWidget *control, int field, const QString &kind
     if (control == m_enteredControl)
         return;
     m_enteredControl = control;
-    m_lastEntered = control;
     m_cycle->GotFocus(field, kind);
 }
 
@@ -671,7 +651,7 @@ void frmEntry::showOptions(int field, QLineEdit *box, const QPoint &at)
     mnuOptions->setEnabled(false);
     if (chosen == mnuOptHelp) {
         cmdHelp->setFocus(Qt::OtherFocusReason);
-        runHelp();
+        m_commands->Guarded([this] { m_commands->Help(); });
     } else if (chosen == mnuOptLocate) {
         m_commands->Guarded([this] { m_cycle->SYLocatr(); });
         if (self)

@@ -130,16 +130,12 @@ private:
     // Input meant for this window while a command, field event or request runs.
     bool heldOff(QObject *watched, QEvent *event) const;
     void updateHelp();
-    // The Help command, from the button (click, Alt+H) or the Options pop-up.
-    void runHelp();
 
     std::unique_ptr<ChannelEntryHost> m_ownHost;
     // The host as the window's rules see it: the busy pointer while a request waits.
     std::unique_ptr<EntryHost> m_busyHost;
     // The field whose entry ran for the focus it now holds.
     QPointer<QWidget> m_enteredControl;
-    // The field entered last, also while a button holds the focus.
-    QPointer<QWidget> m_lastEntered;
     // The control of the window that had the focus last, also after the focus left the window.
     QPointer<QWidget> m_lastFocus;
     std::unique_ptr<EntryFieldEngine> m_engine;

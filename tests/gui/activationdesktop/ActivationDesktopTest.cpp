@@ -623,33 +623,37 @@ TEST_F(ActivationOnDesktop, AHelpTextClosedByKeysGivesTheKeysBackToTheControlThe
         << city->text().toStdString();
     EXPECT_TRUE(entry->cmdSave->isEnabled()) << "the record is still open";
 
-    // The field's Options pop-up from the keyboard, Help by its key: the city again.
-    auto *timer = new QTimer;
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [timer, e = entry] {
-        if (!e || !e->mnuOptions->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        desktop::Settle(200);
-        desktop::Keys(QStringLiteral("h"));
-    });
-    timer->start();
-    desktop::Keys(QStringLiteral("shift+F10"));
-    closeHelpBy(QStringLiteral("Tab Tab space"));
-    EXPECT_TRUE(inFront(entry, entry->MenuBarActions())) << why.toStdString();
-    EXPECT_EQ(QApplication::focusWidget(), city) << "the keyboard is in " << focusName();
-    desktop::Type(QStringLiteral("y"));
-    EXPECT_TRUE(desktop::WaitFor([&] { return city->text() == before + QLatin1String("xy"); }))
-        << city->text().toStdString();
-
-    // The Help button clicked: the button has the keys only while it is pressed.
-    desktop::Click(entry->cmdHelp);
-    closeHelpBy(QStringLiteral("Tab Tab space"));
-    EXPECT_EQ(QApplication::focusWidget(), city) << "the keyboard is in " << focusName();
-    desktop::Type(QStringLiteral("z"));
-    EXPECT_TRUE(desktop::WaitFor([&] { return city->text() == before + QLatin1String("xyz"); }))
-        << city->text().toStdString();
+    // Help from the field's Options pop-up (opened by the keyboard, Help by its key) and by a click
+    // on the button: the Help button took the keys, and has them again.
+    const std::pair<const char *, std::function<void()>> otherWays[] = {
+        {"the pop-up",
+         [&] {
+             auto *timer = new QTimer;
+             timer->setInterval(50);
+             QObject::connect(timer, &QTimer::timeout, [timer, e = entry] {
+                 if (!e || !e->mnuOptions->isVisible())
+                     return;
+                 timer->stop();
+                 timer->deleteLater();
+                 desktop::Settle(200);
+                 desktop::Keys(QStringLiteral("h"));
+             });
+             timer->start();
+             desktop::Keys(QStringLiteral("shift+F10"));
+         }},
+        {"the button", [&] { desktop::Click(entry->cmdHelp); }},
+    };
+    for (const auto &[way, press] : otherWays) {
+        SCOPED_TRACE(way);
+        desktop::Click(city);
+        ASSERT_TRUE(desktop::WaitFor([&] { return QApplication::focusWidget() == city; }));
+        press();
+        closeHelpBy(QStringLiteral("Tab Tab space"));
+        EXPECT_TRUE(inFront(entry, entry->MenuBarActions())) << why.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), entry->cmdHelp) << "the keyboard is in " << focusName();
+        EXPECT_TRUE(entry->cmdHelp->isEnabled());
+    }
+    EXPECT_EQ(city->text(), before + QLatin1String("x"));
 }
 
 // The host takes its time over every help request (and answers the others at once): Help pressed
