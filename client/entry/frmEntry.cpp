@@ -494,6 +494,16 @@ bool frmEntry::Unload()
     return true;
 }
 
+void frmEntry::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // The window itself takes no keys. It gets the focus when the window it lies in is activated
+    // again after another window closed (a help text, a viewer), by which time the toolkit has
+    // forgotten the control that had it: the keys go back to that control.
+    if (m_lastFocus && m_lastFocus->isVisible() && m_lastFocus->isEnabled())
+        m_lastFocus->setFocus(Qt::OtherFocusReason);
+}
+
 void frmEntry::closeEvent(QCloseEvent *event)
 {
     // While a record is open (File > Exit disabled) or one of its commands runs, the window stays.
@@ -542,10 +552,14 @@ bool frmEntry::eventFilter(QObject *watched, QEvent *event)
 {
     if (heldOff(watched, event))
         return true;
-    // The focus on another control of the window: the next arrival in a field is a new one.
-    if (event->type() == QEvent::FocusIn && watched != m_enteredControl) {
-        if (auto *w = qobject_cast<QWidget *>(watched); w && isAncestorOf(w))
-            m_enteredControl = nullptr;
+    // The focus on another control of the window: the next arrival in a field is a new one. The
+    // window itself holds the focus only in passing (focusInEvent).
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *w = qobject_cast<QWidget *>(watched); w && w != this && isAncestorOf(w)) {
+            m_lastFocus = w;
+            if (w != m_enteredControl)
+                m_enteredControl = nullptr;
+        }
     }
     if (auto *box = qobject_cast<QLineEdit *>(watched)) {
         for (auto it = txtEntry.cbegin(); it != txtEntry.cend(); ++it) {

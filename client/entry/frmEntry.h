@@ -103,6 +103,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -135,6 +136,8 @@ private:
     std::unique_ptr<EntryHost> m_busyHost;
     // The field whose entry ran for the focus it now holds.
     QPointer<QWidget> m_enteredControl;
+    // The control of the window that had the focus last, also after the focus left the window.
+    QPointer<QWidget> m_lastFocus;
     std::unique_ptr<EntryFieldEngine> m_engine;
     std::unique_ptr<EntryRecordCommands> m_commands;
     std::unique_ptr<EntryFieldCycle> m_cycle;

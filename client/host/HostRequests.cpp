@@ -52,6 +52,38 @@ bool menuOptionUnanswered()
     return true;
 }
 
+// The help request that the host has not answered yet: the channel it went out on and the
+// dispatcher's answer count when it did. Its answer (the help text, or the host's error message)
+// is the next answer the dispatcher records; a second help request before then would be one the
+// host waits on with a window the client never shows.
+struct HelpInFlight
+{
+    QPointer<HostChannel> channel;
+    quint64 answersBefore = 0;
+    QMetaObject::Connection lost; // a connection made again later owes no answer
+};
+std::optional<HelpInFlight> s_help;
+
+void helpAnswered()
+{
+    if (s_help)
+        QObject::disconnect(s_help->lost);
+    s_help.reset();
+}
+
+bool helpUnanswered()
+{
+    if (!s_help)
+        return false;
+    HostChannel *channel = s_help->channel;
+    if (!channel || channel != HostChannel::Active() || !channel->IsConnected() ||
+        channel->Dispatcher().LastAnswer().serial != s_help->answersBefore) {
+        helpAnswered();
+        return false;
+    }
+    return true;
+}
+
 // Names (files, keys, ids, labels, modes) are matched by the host as they stand: a mark, CR or
 // LF in one would name something else. Data fields (records, values, texts) may hold marks.
 enum class Kind { Name, Data };
@@ -453,7 +485,19 @@ bool RequestHelp(const QString &key, const QString &program)
     // commands are off while one is open, and this holds for every caller.
     if (gHelpLoaded == 1)
         return fail(QStringLiteral("A help text is open already."));
-    return sendOnly({QStringLiteral("READHELP"), {{"help key", key, Kind::Name}, {"program name", program, Kind::Name}}});
+    // A second press before the host has answered the first: the first help text is on its way.
+    if (helpUnanswered())
+        return refuse(QStringLiteral("The help text asked for is still on its way from the host. "
+                                     "The request was not sent."));
+    if (!sendOnly({QStringLiteral("READHELP"),
+                   {{"help key", key, Kind::Name}, {"program name", program, Kind::Name}}}))
+        return false;
+    HostChannel *channel = HostChannel::Active();
+    helpAnswered();
+    s_help = HelpInFlight{
+        channel, channel->Dispatcher().LastAnswer().serial,
+        QObject::connect(channel, &HostChannel::connectionLost, channel, [] { helpAnswered(); })};
+    return true;
 }
 
 bool RequestList(const QString &listName)

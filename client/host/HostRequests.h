@@ -80,7 +80,8 @@ bool SendFieldDefinitions(const QString &fieldDefinitions);
 
 // READHELP key program, SYLIST listName, SYLOCATR locator word limiter: sent without a state
 // and without a wait; the host answers with its help-text and list commands. RequestHelp sends
-// nothing while a help-text window is loaded (gHelpLoaded): help commands are off meanwhile.
+// nothing while a help-text window is loaded (gHelpLoaded): help commands are off meanwhile; nor
+// while its last READHELP is unanswered on the active connection (it says so).
 bool RequestHelp(const QString &key, const QString &program);
 bool RequestList(const QString &listName);
 bool RequestLocator(const QString &locator, const QString &word, const QString &limiter);

@@ -118,7 +118,7 @@ protected:
         ASSERT_TRUE(testsupport::writeFile(
             m_data.filePath(QStringLiteral("DEMO.PICTURE.prog")),
             QStringLiteral("message ~SHOWIMAGE~ \"%1\" \"\" \"\" \"\" \"\"\n").arg(good).toLatin1()));
-        startSession({QStringLiteral("--data"), m_data.path()});
+        startSession(QStringList{QStringLiteral("--data"), m_data.path()} + hostOptions());
         if (HasFatalFailure())
             return;
         mdiMain &main = mdiMain::instance();
@@ -143,6 +143,9 @@ protected:
         DemoSession::TearDown();
         services::setUi(nullptr);
     }
+
+    // Further options of the host simulator.
+    virtual QStringList hostOptions() const { return {}; }
 
     // `window` (a document window's own widget) is in front: the screen shows it, the keyboard is
     // in it, and the menu bar carries its menus (`menus`, when it has its own). Says why not in
@@ -201,6 +204,15 @@ protected:
         ASSERT_TRUE(desktop::WaitFor([&] { return menu.tabMenu->currentIndex() == tab; }));
         QListWidget *list = menu.lstOptions[tab];
         desktop::DoubleClick(list->viewport(), list->visualItemRect(list->item(row)).center());
+    }
+
+    // The control that has the keyboard, for failure messages.
+    static std::string focusName()
+    {
+        QWidget *focus = QApplication::focusWidget();
+        return focus ? (focus->metaObject()->className() + QStringLiteral(" ") + focus->objectName())
+                           .toStdString()
+                     : std::string("nothing");
     }
 
     frmHelpText *waitForHelp()
@@ -543,4 +555,183 @@ TEST_F(ActivationOnDesktop, ForceCaptureOffFromTheMenuLeavesTheMenuInFront)
     EXPECT_TRUE(inFront(&menu, menuMenus())) << "after Force Capture OFF: " << why.toStdString();
     desktop::Screenshot(QStringLiteral("activation-menu-after-capture-off"));
     EXPECT_TRUE(frmTelnet::instance().isEnabled());
+}
+
+// A help text opened by the keyboard (Alt+H in an entry screen, Help > Current Selection in the
+// option menu) and closed by the keyboard (Tab to Save or Exit, Space) gives the keys back to the
+// control the user was in: the next keys land there, and reach the host when it asks for them.
+TEST_F(ActivationOnDesktop, AHelpTextClosedByKeysGivesTheKeysBackToTheControlTheUserWasIn)
+{
+    frmSubMenu &menu = frmSubMenu::instance();
+    QListWidget *options = menu.lstOptions[0];
+    ASSERT_TRUE(desktop::WaitFor([&] { return options->hasFocus(); }, kStepMs));
+    const auto closeHelpBy = [&](const QString &keys) {
+        QPointer<frmHelpText> help = waitForHelp();
+        if (!help) {
+            ADD_FAILURE() << "no help text";
+            return;
+        }
+        EXPECT_TRUE(inFront(help, help->MenuBarActions())) << why.toStdString();
+        desktop::Keys(keys);
+        EXPECT_TRUE(desktop::WaitFor([&] { return help.isNull(); }, kStepMs)) << keys.toStdString();
+    };
+
+    // The option menu: Help > Current Selection by its keys; Exit by Tab Tab Space.
+    desktop::Keys(QStringLiteral("alt+h"));
+    ASSERT_TRUE(desktop::WaitFor([&] { return menu.mnuHelp->isVisible(); }));
+    desktop::Keys(QStringLiteral("c"));
+    closeHelpBy(QStringLiteral("Tab Tab space"));
+    EXPECT_TRUE(inFront(&menu, menuMenus())) << why.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), options) << "the keyboard is in " << focusName();
+    desktop::Keys(QStringLiteral("Down"));
+    EXPECT_TRUE(desktop::WaitFor([&] { return options->currentRow() == 1; })) << "the list takes the keys";
+
+    // Customer maintenance, no record open: Alt+H for the customer number's help; Save by Tab Space.
+    runOption(0, 0);
+    QPointer<frmEntry> entry = waitForEntryWindow();
+    ASSERT_TRUE(entry);
+    QLineEdit *key = entry->txtEntry[gFirstKeyField];
+    qsizetype from = mark();
+    desktop::Keys(QStringLiteral("alt+h"));
+    closeHelpBy(QStringLiteral("Tab space"));
+    EXPECT_EQ(requestsSince(from).value(0), "READHELP|CUSTNO|AR.CUST") << requestsText(from);
+    EXPECT_TRUE(inFront(entry, entry->MenuBarActions())) << why.toStdString();
+    desktop::Screenshot(QStringLiteral("activation-entry-after-keyed-help"));
+    EXPECT_EQ(QApplication::focusWidget(), key) << "the keyboard is in " << focusName();
+    desktop::Type(QStringLiteral("C1000"));
+    EXPECT_TRUE(desktop::WaitFor([&] { return key->text() == QLatin1String("C1000"); }))
+        << "the key box holds \"" << key->text().toStdString() << '"';
+    from = mark();
+    desktop::Keys(QStringLiteral("Return"));
+    ASSERT_TRUE(desktop::WaitFor([&] { return entry->cmdSave->isEnabled(); }, kStepMs)) << requestsText(from);
+    EXPECT_TRUE(requestsSince(from).contains(QStringLiteral("LOCK|AR.CUST|CUSTOMERS|C1000|L")))
+        << requestsText(from);
+
+    // A record open, the cursor in the city: Alt+H, then Exit by Tab Tab Space; what is typed next
+    // goes on in the city.
+    QLineEdit *city = entry->txtEntry[5];
+    desktop::Click(city);
+    ASSERT_TRUE(desktop::WaitFor([&] { return QApplication::focusWidget() == city; }));
+    desktop::Keys(QStringLiteral("End"));
+    desktop::Keys(QStringLiteral("alt+h"));
+    closeHelpBy(QStringLiteral("Tab Tab space"));
+    EXPECT_TRUE(inFront(entry, entry->MenuBarActions())) << why.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), city) << "the keyboard is in " << focusName();
+    const QString before = city->text();
+    desktop::Type(QStringLiteral("x"));
+    EXPECT_TRUE(desktop::WaitFor([&] { return city->text() == before + QLatin1String("x"); }))
+        << city->text().toStdString();
+    EXPECT_TRUE(entry->cmdSave->isEnabled()) << "the record is still open";
+
+    // Help from the field's Options pop-up (opened by the keyboard, Help by its key) and by a click
+    // on the button: the Help button took the keys, and has them again.
+    const std::pair<const char *, std::function<void()>> otherWays[] = {
+        {"the pop-up",
+         [&] {
+             auto *timer = new QTimer;
+             timer->setInterval(50);
+             QObject::connect(timer, &QTimer::timeout, [timer, e = entry] {
+                 if (!e || !e->mnuOptions->isVisible())
+                     return;
+                 timer->stop();
+                 timer->deleteLater();
+                 desktop::Settle(200);
+                 desktop::Keys(QStringLiteral("h"));
+             });
+             timer->start();
+             desktop::Keys(QStringLiteral("shift+F10"));
+         }},
+        {"the button", [&] { desktop::Click(entry->cmdHelp); }},
+    };
+    for (const auto &[way, press] : otherWays) {
+        SCOPED_TRACE(way);
+        desktop::Click(city);
+        ASSERT_TRUE(desktop::WaitFor([&] { return QApplication::focusWidget() == city; }));
+        press();
+        closeHelpBy(QStringLiteral("Tab Tab space"));
+        EXPECT_TRUE(inFront(entry, entry->MenuBarActions())) << why.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), entry->cmdHelp) << "the keyboard is in " << focusName();
+        EXPECT_TRUE(entry->cmdHelp->isEnabled());
+    }
+    EXPECT_EQ(city->text(), before + QLatin1String("x"));
+}
+
+// The host takes its time over every help request (and answers the others at once): Help pressed
+// again before the help text has come sends nothing and says so, and the host, which waits for
+// the one help window's answer, gets exactly one request and one answer.
+class ActivationWithSlowHelp : public ActivationOnDesktop
+{
+protected:
+    QStringList hostOptions() const override
+    {
+        return {QStringLiteral("--answer-delay"), QString::number(kLateMs), QStringLiteral("--late-on"),
+                QStringLiteral("READHELP")};
+    }
+    // Answers the message box that the second Help brings up, keeping what it said.
+    void answerTheBox()
+    {
+        desktop::WhenModal<QMessageBox>([this](QMessageBox *box) {
+            told << box->text();
+            desktop::Screenshot(QStringLiteral("activation-help-on-its-way"));
+            desktop::Keys(QStringLiteral("Return"));
+        });
+    }
+    // Waits for the help text, closes it by Exit and checks what reached the host since from,
+    // byte for byte: the one request, then the help window's bare carriage return.
+    void expectOneHelp(qsizetype from, const QString &request)
+    {
+        ASSERT_TRUE(
+            desktop::WaitFor([&] { return told.size() == 1 && !QApplication::activeModalWidget(); }, kStepMs))
+            << "no word that the help text is on its way; the host received "
+            << clientDataSince(from).toStdString();
+        EXPECT_TRUE(told.value(0).contains(QLatin1String("on its way"))) << told.value(0).toStdString();
+        EXPECT_FALSE(frmHelpText::loaded()) << "the host answered before the second press: no test";
+        QPointer<frmHelpText> help;
+        ASSERT_TRUE(desktop::WaitFor([&] { return (help = frmHelpText::loaded()) && help->isVisible(); },
+                                     kLateMs + kStepMs));
+        EXPECT_TRUE(inFront(help, help->MenuBarActions())) << why.toStdString();
+        EXPECT_EQ(clientDataSince(from), request);
+        desktop::Click(help->cmdExit);
+        ASSERT_TRUE(desktop::WaitFor([&] { return help.isNull(); }, kStepMs));
+        EXPECT_TRUE(desktop::WaitFor([&] { return clientDataSince(from) == request + QLatin1String("<13>"); },
+                                     kStepMs))
+            << clientDataSince(from).toStdString();
+        desktop::Settle(300);
+        EXPECT_EQ(clientDataSince(from), request + QLatin1String("<13>"));
+        told.clear();
+    }
+    static constexpr int kLateMs = 15000;
+    QStringList told;
+};
+
+TEST_F(ActivationWithSlowHelp, HelpPressedAgainWhileTheHelpTextIsOnItsWaySendsNothing)
+{
+    // The option menu's Help button, double-clicked on Customer maintenance.
+    frmSubMenu &menu = frmSubMenu::instance();
+    QListWidget *options = menu.lstOptions[0];
+    desktop::Click(options->viewport(), options->visualItemRect(options->item(0)).center());
+    ASSERT_TRUE(desktop::WaitFor([&] { return options->currentRow() == 0; }));
+    qsizetype from = mark();
+    answerTheBox();
+    desktop::DoubleClick(menu.cmdHelp);
+    ASSERT_NO_FATAL_FAILURE(
+        expectOneHelp(from, QStringLiteral("<127>READHELP<250>AR.CUST<250>MAIN<127><13>")));
+    EXPECT_TRUE(inFront(&menu, menuMenus())) << why.toStdString();
+
+    // Alt+H in the customer number, and again once the host is working on it.
+    runOption(0, 0);
+    QPointer<frmEntry> entry = waitForEntryWindow();
+    ASSERT_TRUE(entry);
+    from = mark();
+    desktop::Keys(QStringLiteral("alt+h"));
+    ASSERT_TRUE(desktop::WaitFor(
+        [&] { return sim->transcript().mid(from).contains(QLatin1String("answering in")); }, kStepMs))
+        << sim->transcript().mid(from).toStdString();
+    answerTheBox();
+    desktop::Keys(QStringLiteral("alt+h"));
+    ASSERT_NO_FATAL_FAILURE(
+        expectOneHelp(from, QStringLiteral("<127>READHELP<250>CUSTNO<250>AR.CUST<127><13>")));
+    EXPECT_TRUE(inFront(entry, entry->MenuBarActions())) << why.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), entry->txtEntry[gFirstKeyField])
+        << "the keyboard is in " << focusName();
 }

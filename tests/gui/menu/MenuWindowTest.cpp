@@ -311,6 +311,7 @@ TEST_F(MenuWindow, HelpAsksForTheSelectedOptionOrTheMenu)
     startMenu(kText, kCodes);
     select(1, 1);
     menu().cmdHelp->click();
+    host(H("{M}~ERRORMSG~{FS}No help for AR.MENU{M}")); // the host's answer to the first
     menu().lstOptions[1]->clearSelection();
     menu().mnuHelpCurrent->trigger();
     settle();

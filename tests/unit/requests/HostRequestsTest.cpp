@@ -407,6 +407,50 @@ TEST_F(RequestRefusals, RunOptionHoldsRequestsBackOnlyUntilTheMenuOptionRequestI
     EXPECT_FALSE(RequestPending());
 }
 
+// A help request is answered by the host's help text (or its error message); a second one sent
+// before then would have the host wait on a window the client never shows. It is refused, with a
+// word, until the first is answered or the connection that carried it is gone.
+TEST_F(RequestRefusals, ASecondHelpRequestWaitsUntilTheFirstIsAnswered)
+{
+    const QString request = H("{M}READHELP{FS}CUSTNO{FS}AR.CUST{M}{CR}");
+    const auto help = [] { return RequestHelp(QStringLiteral("CUSTNO"), QStringLiteral("AR.CUST")); };
+    struct Row
+    {
+        const char *name;
+        std::function<void()> end;
+    };
+    const Row rows[] = {
+        {"the help text",
+         [&] { channel.Receive(H("{M}~FIELDHELP~{FS}CUSTNO{FS}AR.CUST{FS}Customer number{M}")); }},
+        {"the host's error message", [&] { channel.Receive(H("{M}~ERRORMSG~{FS}No help here{M}")); }},
+    };
+    host.onLine = nullptr;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        host.sent.clear();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return help(); })) << RequestFailure().toStdString();
+        ui.boxes.clear();
+        EXPECT_FALSE(help());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_TRUE(ui.boxes.front().text.contains(QLatin1String("on its way")))
+            << ui.boxes.front().text.toStdString();
+        EXPECT_EQ(host.sent, QStringList{request});
+        row.end();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return help(); }));
+        EXPECT_EQ(host.sent, (QStringList{request, request}));
+        row.end();
+    }
+
+    // The connection closed before the answer: a new one carries a new help request.
+    host.sent.clear();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return help(); }));
+    EXPECT_FALSE(help());
+    channel.ConnectionLost();
+    channel.Connected();
+    EXPECT_TRUE(help()) << RequestFailure().toStdString();
+    EXPECT_EQ(host.sent, (QStringList{request, request}));
+}
+
 TEST_F(RequestRefusals, LeftoverAnswerStatesDoNotBlock)
 {
     answerWith("OK");
