@@ -16,6 +16,13 @@
 
 namespace {
 
+// File > Print; the print goes on after the dialog, on a thread of its own, until it ends.
+bool PrintAndWait(QAction *print)
+{
+    print->trigger();
+    return testsupport::waitUntil([] { return !ReportPrintRunning(); }, 60000);
+}
+
 QStringList barTexts()
 {
     QStringList out;
@@ -140,11 +147,7 @@ TEST_F(ReportFixture, PrintsEveryLineInTheConfiguredFontPageAfterPage)
         reports.AddReportLine(l);
     reports.SetBusyCursor(false);
 
-    frmReport::instance().mnuFilePrint->trigger();
-
-    // The print goes on after the dialog, on a thread of its own.
-
-    ASSERT_TRUE(testsupport::waitUntil([] { return !ReportPrintRunning(); }, 60000));
+    ASSERT_TRUE(PrintAndWait(frmReport::instance().mnuFilePrint));
     ASSERT_EQ(pdf.files.size(), 1);
     EXPECT_EQ(dialogs.shown, std::vector<PrinterDialogs::Form>{PrinterDialogs::Form::Print});
     const QString text = testsupport::PdfText(pdf.files[0]);
@@ -179,11 +182,7 @@ TEST_F(ReportFixture, LinesWiderThanThePagePrintEveryCharacter)
         reports.AddReportLine(l);
     reports.SetBusyCursor(false);
 
-    frmReport::instance().mnuFilePrint->trigger();
-
-    // The print goes on after the dialog, on a thread of its own.
-
-    ASSERT_TRUE(testsupport::waitUntil([] { return !ReportPrintRunning(); }, 60000));
+    ASSERT_TRUE(PrintAndWait(frmReport::instance().mnuFilePrint));
     ASSERT_EQ(pdf.files.size(), 1);
     QString text = testsupport::PdfText(pdf.files[0]);
     text.remove(QRegularExpression(QStringLiteral("\\s")));
@@ -198,27 +197,19 @@ TEST_F(ReportFixture, CancelledEmptyAndFailedPrints)
     frmReport &viewer = frmReport::instance();
 
     dialogs.answers = {false};
-    viewer.mnuFilePrint->trigger();
-    // The print goes on after the dialog, on a thread of its own.
-    ASSERT_TRUE(testsupport::waitUntil([] { return !ReportPrintRunning(); }, 60000));
+    ASSERT_TRUE(PrintAndWait(viewer.mnuFilePrint));
     for (const QString &f : pdf.files)
         EXPECT_FALSE(QFile::exists(f)) << "a cancelled dialog prints nothing";
     EXPECT_TRUE(ui.boxes.empty());
 
-    viewer.mnuFilePrint->trigger();
-
-    // The print goes on after the dialog, on a thread of its own.
-
-    ASSERT_TRUE(testsupport::waitUntil([] { return !ReportPrintRunning(); }, 60000));
+    ASSERT_TRUE(PrintAndWait(viewer.mnuFilePrint));
     ASSERT_EQ(pdf.files.size(), 1);
     EXPECT_TRUE(QFile::exists(pdf.files[0])) << "an empty report still ends an empty document";
 
     // No printer at all: the print says so instead of ending silently.
     ReleaseSharedPrinter();
     pdf.failNext = true;
-    viewer.mnuFilePrint->trigger();
-    // The print goes on after the dialog, on a thread of its own.
-    ASSERT_TRUE(testsupport::waitUntil([] { return !ReportPrintRunning(); }, 60000));
+    ASSERT_TRUE(PrintAndWait(viewer.mnuFilePrint));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("The report was not printed."))) << ui.boxes[0].text.toStdString();
     EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("No printer"))) << ui.boxes[0].text.toStdString();
@@ -234,9 +225,7 @@ TEST_F(ReportFixture, PrinterSetupOpensTheSetupFormOnTheSharedPrinter)
     SharedPrinter().setOutputFileName(work.filePath(QStringLiteral("chosen.pdf")));
     documentWindows().ReportWindows->ShowReportViewer();
     documentWindows().ReportWindows->AddReportLine(QStringLiteral("to the chosen printer"));
-    frmReport::instance().mnuFilePrint->trigger();
-    // The print goes on after the dialog, on a thread of its own.
-    ASSERT_TRUE(testsupport::waitUntil([] { return !ReportPrintRunning(); }, 60000));
+    ASSERT_TRUE(PrintAndWait(frmReport::instance().mnuFilePrint));
     EXPECT_TRUE(testsupport::PdfText(work.filePath(QStringLiteral("chosen.pdf"))).contains(QStringLiteral("to the chosen printer")));
 }
 

@@ -25,6 +25,15 @@ using testsupport::waitUntil;
 
 namespace {
 
+// The Connect dialog's place: centred across the main window, five sixths of the free height
+// above it (within 3 pixels).
+bool placedOver(const QRect &mainFrame, const QRect &dialogFrame)
+{
+    return qAbs(dialogFrame.center().x() - mainFrame.center().x()) <= 3 &&
+           qAbs(dialogFrame.top() - (mainFrame.top() + (mainFrame.height() - dialogFrame.height()) / 1.2)) <=
+               3;
+}
+
 const QChar kFrame(127);
 
 class TerminalOnDesktop : public TerminalFixture
@@ -181,9 +190,12 @@ TEST_F(StartupOnDesktop, ConnectDialogAsksForThePasswordEachTimeAndSitsOverTheMa
         onModal([&, typeAndConnect](QWidget *w) {
             frmConnect &d = frmConnect::instance();
             EXPECT_EQ(w, &d);
-            // Where both are once the window manager has framed them.
+            // Where both are once the window manager has framed them and the dialog has found its
+            // place over the main window (a move the window manager carries out late is corrected
+            // when it arrives, which on a busy machine can be after the frame is known).
             EXPECT_TRUE(desktop::WaitFramed(&main));
             EXPECT_TRUE(desktop::WaitFramed(&d));
+            desktop::WaitFor([&] { return placedOver(main.frameGeometry(), d.frameGeometry()); }, 10000);
             seen.push_back({main.frameGeometry(), d.frameGeometry(), d.txtPassword->text(), d.txtUserId->text()});
             if (typeAndConnect) {
                 desktop::Type(QStringLiteral("bob"));

@@ -41,6 +41,7 @@
 #include <csignal>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using testsupport::HostSim;
@@ -50,6 +51,37 @@ namespace {
 
 constexpr int kStepMs = 10000;
 
+// Lets a stopped print service go on (SIGCONT) when it goes out of scope, or after a time at the
+// latest, so that a test that fails while the service is stopped leaves no stopped daemon behind.
+class ResumeGuard
+{
+public:
+    ResumeGuard(pid_t daemon, std::chrono::seconds latest)
+        : m_guard([this, daemon, latest] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              m_wake.wait_for(lock, latest, [this] { return m_done; });
+              ::kill(daemon, SIGCONT);
+          })
+    {
+    }
+    ~ResumeGuard()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_guard.join();
+    }
+    ResumeGuard(const ResumeGuard &) = delete;
+    ResumeGuard &operator=(const ResumeGuard &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_guard;
+};
 
 // The queue's PDF goes through PostScript, which keeps the glyphs but not which character each
 // one stands for, so its text cannot be read back; it must be a PDF of its own with a text layer.
@@ -362,24 +394,8 @@ TEST_F(ReportsAgainstHostSim, PrintServiceThatStopsAnsweringFreezesNothingAndThe
         }
     });
     ticker.start(50);
-    std::mutex guardMutex;
-    std::condition_variable guardWake;
-    bool guardDone = false;
-    std::thread guard([&] {
-        std::unique_lock<std::mutex> lock(guardMutex);
-        guardWake.wait_for(lock, std::chrono::seconds(90), [&] { return guardDone; });
-        ::kill(daemon, SIGCONT);
-    });
-    auto releaseGuard = [&] {
-        {
-            const std::lock_guard<std::mutex> lock(guardMutex);
-            guardDone = true;
-        }
-        guardWake.notify_all();
-        if (guard.joinable())
-            guard.join();
-    };
-    const auto atEnd = qScopeGuard(releaseGuard);
+    std::optional<ResumeGuard> resume;
+    resume.emplace(daemon, std::chrono::seconds(90));
 
     // Qt's printer dialog asks the service about its queues itself; the service stops once the
     // printer is chosen, so that it is the hand-over of the report that meets it stopped.
@@ -409,7 +425,7 @@ TEST_F(ReportsAgainstHostSim, PrintServiceThatStopsAnsweringFreezesNothingAndThe
         },
         150000);
     ticker.stop();
-    releaseGuard();
+    resume.reset();
     ASSERT_TRUE(stopped);
     EXPECT_TRUE(resumedByProgram) << "the user was not told while the service was stopped, or the program "
                                      "stopped answering";
@@ -447,24 +463,7 @@ TEST_F(ReportsAgainstHostSim, APrintTheServiceHoldsUpLeavesTheProgramUsableAndHo
 
     // The service stops once the printer is chosen (Qt's own dialog asks the service itself); it
     // is let go again at the end, by a guard at the latest.
-    std::mutex guardMutex;
-    std::condition_variable guardWake;
-    bool guardDone = false;
-    std::thread guard([&] {
-        std::unique_lock<std::mutex> lock(guardMutex);
-        guardWake.wait_for(lock, std::chrono::seconds(120), [&] { return guardDone; });
-        ::kill(daemon, SIGCONT);
-    });
-    auto releaseGuard = [&] {
-        {
-            const std::lock_guard<std::mutex> lock(guardMutex);
-            guardDone = true;
-        }
-        guardWake.notify_all();
-        if (guard.joinable())
-            guard.join();
-    };
-    const auto atEnd = qScopeGuard(releaseGuard);
+    const ResumeGuard resume(daemon, std::chrono::seconds(120));
     struct CountingDialog : PrinterDialogs
     {
         int shown = 0;
