@@ -183,11 +183,23 @@ void frmList::Unload(bool confirmed)
 
 bool frmList::eventFilter(QObject *watched, QEvent *event)
 {
-    // Framed and mapped by the window manager: the frame's borders are known now.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && m_wantedFrame &&
-        windowHandle()->isExposed()) {
-        applyWantedFrame();
-        m_wantedFrame.reset();
+    // Framed and mapped by the window manager: the frame's borders are known now, or on a busy
+    // machine only after a later move (while the window manager builds the frame, Qt may read
+    // borders that are not yet the real ones). So the wanted frame is put again on each exposure
+    // and move until the window's own borders are known and the frame is where it was wanted; a
+    // few tries at most, so that a window manager that will not grant it, or the user, has the
+    // last word.
+    const bool placedAgain = event->type() == QEvent::Expose || event->type() == QEvent::Move;
+    if (watched == windowHandle() && placedAgain && m_wantedFrame && windowHandle()->isExposed()) {
+        const bool ownBorders = !windowHandle()->frameMargins().isNull();
+        if ((ownBorders && frameGeometry() == *m_wantedFrame) || m_framePlacings >= 8) {
+            m_wantedFrame.reset();
+        } else {
+            if (ownBorders)
+                ++m_framePlacings;
+            QMetaObject::invokeMethod(
+                this, [this] { applyWantedFrame(); }, Qt::QueuedConnection);
+        }
     }
     if (watched == lstItems && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

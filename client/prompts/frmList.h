@@ -57,4 +57,6 @@ private:
     // The host's placement, in pixels, of the whole window (frame included); kept until the window
     // manager has framed the window, when it is applied again with the frame's real borders.
     std::optional<QRect> m_wantedFrame;
+    // Times the wanted frame was put again after the window manager framed the window.
+    int m_framePlacings = 0;
 };
