@@ -4,13 +4,13 @@
 #include "ExportLines.h"
 #include "MenuGlobals.h"
 #include "ProgramStart.h"
+#include "ReplacedFile.h"
 #include "UiServices.h"
 #include "frmExpSel.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcExport, "veltrane.reports.export")
 
@@ -21,23 +21,15 @@ bool CopyReportFile(const QString &from, const QString &path, QString *error)
         *error = in.errorString();
         return false;
     }
-    // The copy replaces the file as a whole, so a failed copy leaves an old file as it was. Where
-    // no new file can be made beside it (a folder that takes no new file), an existing, writable
-    // file is rewritten in place instead; a failure then may leave it cut short.
-    QSaveFile whole(path);
-    QFile inPlace(path);
-    QFileDevice *out = &whole;
-    if (!whole.open(QIODevice::WriteOnly)) {
-        if (!QFileInfo(path).isFile() || !inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            *error = whole.errorString();
-            return false;
-        }
-        out = &inPlace;
+    // A failed copy leaves an old file as it was, unless it had to be rewritten in place.
+    ReplacedFile out(path);
+    if (!out.open()) {
+        *error = out.device().errorString();
+        return false;
     }
     const auto fail = [&](const QString &why) {
         *error = why;
-        if (out == &whole)
-            whole.cancelWriting();
+        out.cancel();
         return false;
     };
     QByteArray buffer;
@@ -45,11 +37,11 @@ bool CopyReportFile(const QString &from, const QString &path, QString *error)
         buffer = in.read(1 << 20);
         if (buffer.isEmpty() && in.error() != QFileDevice::NoError)
             return fail(in.errorString());
-        if (out->write(buffer) != buffer.size())
-            return fail(out->errorString());
+        if (out.device().write(buffer) != buffer.size())
+            return fail(out.device().errorString());
     }
-    if (out == &whole ? !whole.commit() : !inPlace.flush())
-        return fail(out->errorString());
+    if (!out.commit())
+        return fail(out.device().errorString());
     return true;
 }
 

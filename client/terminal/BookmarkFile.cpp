@@ -3,10 +3,9 @@
 
 #include "MenuGlobals.h"
 #include "ProgramDirectory.h"
+#include "ReplacedFile.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -116,29 +115,11 @@ bool ReadBookmarkFile(const QString &path, QStringList *entries, QString *error)
 bool WriteBookmarkFile(const QString &path, const QStringList &entries, QString *error)
 {
     const QByteArray bytes = FormatBookmarks(entries);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        if (file.write(bytes) == bytes.size() && file.commit())
-            return true;
-        if (error)
-            *error = ErrorText(file);
-        return false;
-    }
-    // The new file that would replace the old one cannot be made (a program folder the user may
-    // not write to, or one that takes no new file at all): an existing file that is writable is
-    // rewritten in place instead, as the session file is.
-    if (QFileInfo(path).isFile()) {
-        QFile inPlace(path);
-        if (inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            if (inPlace.write(bytes) == bytes.size() && inPlace.flush())
-                return true;
-            if (error)
-                *error = ErrorText(inPlace);
-            return false;
-        }
-    }
+    ReplacedFile file(path);
+    if (file.open() && file.device().write(bytes) == bytes.size() && file.commit())
+        return true;
     if (error)
-        *error = ErrorText(file);
+        *error = ErrorText(file.device());
     return false;
 }
 
