@@ -23,10 +23,11 @@
 //             "Password" (gPwdString not "NONE"), else "SendKeys" (gSendKeys set), else "".
 //  "Password" chunk holds gPwdString: send gSessionPassword + CR, swallow the chunk, and go on to
 //             "SendKeys" (gSendKeys set), else "".
-//  "SendKeys" (gSendKeys set) a chunk that holds gLoginString (the host refused the log-on and
-//             asks again) ends the automation: state "", the chunk is shown, nothing is sent.
-//             Any other chunk is swallowed; send the translated keys one character per send and
-//             focus the terminal window unless they begin with "SY.DOS"; state "".
+//  "SendKeys" (gSendKeys set) a chunk of only line ends and blanks is shown and the keys wait;
+//             a chunk that says "Login incorrect" or ends in gLoginString (the host refused the
+//             log-on and asks again) ends the automation: state "", the chunk is shown, nothing
+//             is sent. Any other chunk is swallowed; send the translated keys one character per
+//             send and focus the terminal window unless they begin with "SY.DOS"; state "".
 //  "Capture"  strip every gCaptureStrip from the chunk and hand it to Capture.
 //  otherwise  Print while gHostPrinting, else Display.
 // A prompt split between two chunks is not recognised; an unmatched chunk in "Login" or
