@@ -28,13 +28,31 @@ const QString kErrorMsg = QStringLiteral("~ERRORMSG~");
 QString s_failure;
 bool s_waiting = false;
 
-// The menu-option request that the host has not answered yet: the channel it went out on and the
-// dispatcher's answer count when it did. Its answer is the next reply the dispatcher records; a
-// request sent before then would be handed that answer as its own.
-struct MenuOptionInFlight
+// A request the host owes an answer to: the channel it went out on and the dispatcher's answer
+// count when it did. Its answer is the next one the dispatcher records.
+struct AnswerOwed
 {
     QPointer<HostChannel> channel;
     quint64 answersBefore = 0;
+
+    static AnswerOwed On(HostChannel *channel)
+    {
+        return {channel, channel->Dispatcher().LastAnswer().serial};
+    }
+    // False once answered, or once the channel that owes it is gone, no longer the active one or
+    // disconnected.
+    bool stillOwed() const
+    {
+        return channel && channel == HostChannel::Active() && channel->IsConnected() &&
+               channel->Dispatcher().LastAnswer().serial == answersBefore;
+    }
+};
+
+// The menu-option request that the host has not answered yet; a request sent before its answer
+// would be handed that answer as its own.
+struct MenuOptionInFlight
+{
+    AnswerOwed owed;
     QString option; // what the dispatcher is to send on the answer
 };
 std::optional<MenuOptionInFlight> s_menuOption;
@@ -43,23 +61,19 @@ bool menuOptionUnanswered()
 {
     if (!s_menuOption)
         return false;
-    HostChannel *channel = s_menuOption->channel;
-    if (gRequestState != hoststate::RunOption || !channel || channel != HostChannel::Active() ||
-        !channel->IsConnected() || channel->Dispatcher().LastAnswer().serial != s_menuOption->answersBefore) {
+    if (gRequestState != hoststate::RunOption || !s_menuOption->owed.stillOwed()) {
         s_menuOption.reset();
         return false;
     }
     return true;
 }
 
-// The help request that the host has not answered yet: the channel it went out on and the
-// dispatcher's answer count when it did. Its answer (the help text, or the host's error message)
-// is the next answer the dispatcher records; a second help request before then would be one the
-// host waits on with a window the client never shows.
+// The help request that the host has not answered yet: its answer is the help text or the
+// host's error message. A second help request before then would be one the host waits on with
+// a window the client never shows.
 struct HelpInFlight
 {
-    QPointer<HostChannel> channel;
-    quint64 answersBefore = 0;
+    AnswerOwed owed;
     QMetaObject::Connection lost; // a connection made again later owes no answer
 };
 std::optional<HelpInFlight> s_help;
@@ -75,9 +89,7 @@ bool helpUnanswered()
 {
     if (!s_help)
         return false;
-    HostChannel *channel = s_help->channel;
-    if (!channel || channel != HostChannel::Active() || !channel->IsConnected() ||
-        channel->Dispatcher().LastAnswer().serial != s_help->answersBefore) {
+    if (!s_help->owed.stillOwed()) {
         helpAnswered();
         return false;
     }
@@ -494,9 +506,8 @@ bool RequestHelp(const QString &key, const QString &program)
         return false;
     HostChannel *channel = HostChannel::Active();
     helpAnswered();
-    s_help = HelpInFlight{
-        channel, channel->Dispatcher().LastAnswer().serial,
-        QObject::connect(channel, &HostChannel::connectionLost, channel, [] { helpAnswered(); })};
+    s_help = HelpInFlight{AnswerOwed::On(channel), QObject::connect(channel, &HostChannel::connectionLost,
+                                                                    channel, [] { helpAnswered(); })};
     return true;
 }
 
@@ -536,7 +547,7 @@ bool SendMenuOptionRequest()
     if (!channel)
         return false;
     gRequestState = hoststate::RunOption;
-    s_menuOption = MenuOptionInFlight{channel, channel->Dispatcher().LastAnswer().serial, gMenuOption};
+    s_menuOption = MenuOptionInFlight{AnswerOwed::On(channel), gMenuOption};
     channel->SendToHost(BuildReadRequest(QStringLiteral("MENUS"), gMenuOption, QStringLiteral("E")));
     s_failure.clear();
     return true;
